@@ -1,0 +1,23 @@
+#include "engine/callback_table.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void CallbackTable::insert(std::string name,
+                           std::function<CallResult(std::string_view, Args)> invoke) {
+  // A later registration under the same name replaces the earlier one, as a
+  // script redefining a global function would.
+  auto [it, inserted] = entries_.try_emplace(name, name, invoke);
+  if (!inserted) it->second = Callback(std::move(name), std::move(invoke));
+}
+
+std::vector<std::string> CallbackTable::names() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& [name, cb] : entries_) out.push_back(name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace engine

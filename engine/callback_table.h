@@ -1,0 +1,245 @@
+// Script functions reached by name.
+//
+// The engine calls a script function by its name with a list of `Value`s. A
+// `CallbackTable` maps each name to a typed function and unpacks the
+// arguments into its parameters. A function may declare fewer parameters than
+// it is passed (the rest are dropped); a missing argument, an argument of the
+// wrong kind or an unknown name is reported by name in the `CallResult`,
+// never a crash. Resolve a name once with `find` and keep the `Callback*`:
+// entries stay put for the table's lifetime.
+//
+//   table.add("onEnemySquadDestroyed", this, &Map::onEnemySquadDestroyed);
+//   table.call("onEnemySquadDestroyed", args);
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/value.h"
+
+namespace engine {
+
+struct CallResult {
+  bool ok = true;
+  std::string error;  // names the callback and what went wrong
+
+  static CallResult failure(std::string message) { return {false, std::move(message)}; }
+  explicit operator bool() const { return ok; }
+};
+
+namespace detail {
+
+// Converts one argument to a parameter type. Numbers convert between whole
+// and fractional where no information is lost; objects accept nothing (null).
+template <class T>
+struct ArgConverter;
+
+template <>
+struct ArgConverter<int> {
+  static constexpr std::string_view kind = "whole number";
+  static std::optional<int> from(const Value& v) {
+    if (auto* i = std::get_if<int>(&v)) return *i;
+    if (auto* d = std::get_if<double>(&v)) {
+      if (std::floor(*d) == *d) return static_cast<int>(*d);
+    }
+    return std::nullopt;
+  }
+};
+
+template <>
+struct ArgConverter<double> {
+  static constexpr std::string_view kind = "number";
+  static std::optional<double> from(const Value& v) {
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    if (auto* i = std::get_if<int>(&v)) return *i;
+    return std::nullopt;
+  }
+};
+
+template <>
+struct ArgConverter<bool> {
+  static constexpr std::string_view kind = "boolean";
+  static std::optional<bool> from(const Value& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b;
+    return std::nullopt;
+  }
+};
+
+template <>
+struct ArgConverter<std::string> {
+  static constexpr std::string_view kind = "text";
+  static std::optional<std::string> from(const Value& v) {
+    if (auto* s = std::get_if<std::string>(&v)) return *s;
+    return std::nullopt;
+  }
+};
+
+template <>
+struct ArgConverter<std::string_view> {
+  static constexpr std::string_view kind = "text";
+  static std::optional<std::string_view> from(const Value& v) {
+    if (auto* s = std::get_if<std::string>(&v)) return std::string_view(*s);
+    return std::nullopt;
+  }
+};
+
+template <>
+struct ArgConverter<IntList> {
+  static constexpr std::string_view kind = "list of whole numbers";
+  static std::optional<IntList> from(const Value& v) {
+    if (auto* l = std::get_if<IntList>(&v)) return *l;
+    return std::nullopt;
+  }
+};
+
+template <class Obj>
+struct ObjectConverter {
+  static std::optional<std::shared_ptr<Obj>> from(const Value& v) {
+    if (auto* p = std::get_if<std::shared_ptr<Obj>>(&v)) return *p;
+    if (std::holds_alternative<std::monostate>(v)) return std::shared_ptr<Obj>();
+    return std::nullopt;
+  }
+};
+template <>
+struct ArgConverter<UnitPtr> : ObjectConverter<Unit> {
+  static constexpr std::string_view kind = "unit";
+};
+template <>
+struct ArgConverter<TilePtr> : ObjectConverter<HexTile> {
+  static constexpr std::string_view kind = "tile";
+};
+template <>
+struct ArgConverter<ObjectListPtr> : ObjectConverter<ObjectList> {
+  static constexpr std::string_view kind = "list";
+};
+
+template <>
+struct ArgConverter<Value> {
+  static constexpr std::string_view kind = "value";
+  static std::optional<Value> from(const Value& v) { return v; }
+};
+
+template <class T>
+using Param = std::remove_cvref_t<T>;
+
+// Unpacks args into the parameters P... and calls fn; reports the first bad argument.
+template <class... P, class F, std::size_t... I>
+CallResult invokeUnpacked(std::string_view name, F& fn, Args args, std::index_sequence<I...>) {
+  constexpr std::size_t count = sizeof...(P);
+  if (args.size() < count) {
+    return CallResult::failure("callback '" + std::string(name) + "' expects " +
+                               std::to_string(count) + " arguments, got " +
+                               std::to_string(args.size()));
+  }
+  std::tuple<std::optional<Param<P>>...> converted{ArgConverter<Param<P>>::from(args[I])...};
+  std::string error;
+  [[maybe_unused]] auto check = [&](std::size_t index, bool ok, std::string_view expected) {
+    if (!ok && error.empty()) {
+      error = "callback '" + std::string(name) + "': argument " + std::to_string(index + 1) +
+              " is " + std::string(valueKindName(args[index])) + ", expected " +
+              std::string(expected);
+    }
+  };
+  (check(I, std::get<I>(converted).has_value(), ArgConverter<Param<P>>::kind), ...);
+  if (!error.empty()) return CallResult::failure(std::move(error));
+  std::invoke(fn, std::move(*std::get<I>(converted))...);
+  return {};
+}
+
+template <class Sig>
+struct Signature;
+template <class R, class... P>
+struct Signature<R(P...)> {
+  template <class F>
+  static std::function<CallResult(std::string_view, Args)> wrap(F fn) {
+    return [fn = std::move(fn)](std::string_view name, Args args) mutable {
+      return invokeUnpacked<P...>(name, fn, args, std::index_sequence_for<P...>{});
+    };
+  }
+};
+
+template <class F>
+struct CallableSignature : CallableSignature<decltype(&F::operator())> {};
+template <class C, class R, class... P>
+struct CallableSignature<R (C::*)(P...) const> {
+  using type = R(P...);
+};
+template <class C, class R, class... P>
+struct CallableSignature<R (C::*)(P...)> {
+  using type = R(P...);
+};
+
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace detail
+
+// One script function reachable by name.
+class Callback {
+ public:
+  Callback(std::string name, std::function<CallResult(std::string_view, Args)> invoke)
+      : name_(std::move(name)), invoke_(std::move(invoke)) {}
+
+  const std::string& name() const { return name_; }
+  CallResult operator()(Args args) const { return invoke_(name_, args); }
+
+ private:
+  std::string name_;
+  std::function<CallResult(std::string_view, Args)> invoke_;
+};
+
+class CallbackTable {
+ public:
+  // Any callable with typed parameters (a lambda, a function pointer).
+  template <class F>
+  void add(std::string name, F fn) {
+    using Sig = typename detail::CallableSignature<std::decay_t<F>>::type;
+    insert(std::move(name), detail::Signature<Sig>::wrap(std::move(fn)));
+  }
+  template <class R, class... P>
+  void add(std::string name, R (*fn)(P...)) {
+    insert(std::move(name), detail::Signature<R(P...)>::wrap(fn));
+  }
+  // A member function of obj.
+  template <class C, class R, class... P>
+  void add(std::string name, C* obj, R (C::*fn)(P...)) {
+    insert(std::move(name), detail::Signature<R(P...)>::wrap(
+                                [obj, fn](P... p) { (obj->*fn)(std::forward<P>(p)...); }));
+  }
+  template <class C, class R, class... P>
+  void add(std::string name, const C* obj, R (C::*fn)(P...) const) {
+    insert(std::move(name), detail::Signature<R(P...)>::wrap(
+                                [obj, fn](P... p) { (obj->*fn)(std::forward<P>(p)...); }));
+  }
+
+  // The entry of that name, or nullptr. The pointer stays valid while the table lives.
+  const Callback* find(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+
+  CallResult call(std::string_view name, Args args = {}) const {
+    const Callback* cb = find(name);
+    if (!cb) return CallResult::failure("unknown callback '" + std::string(name) + "'");
+    return (*cb)(args);
+  }
+
+  std::vector<std::string> names() const;
+
+ private:
+  void insert(std::string name, std::function<CallResult(std::string_view, Args)> invoke);
+
+  std::unordered_map<std::string, Callback, detail::StringHash, std::equal_to<>> entries_;
+};
+
+}  // namespace engine

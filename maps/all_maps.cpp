@@ -1,0 +1,18 @@
+#include "maps/all_maps.h"
+
+namespace maps {
+
+// Each map script defines its registration function next to its class; list
+// it here so the linker keeps it.
+// void registerMap_L1_1(engine::MapRegistry&);
+
+const engine::MapRegistry& allMaps() {
+  static const engine::MapRegistry registry = [] {
+    engine::MapRegistry r;
+    // registerMap_L1_1(r);
+    return r;
+  }();
+  return registry;
+}
+
+}  // namespace maps
