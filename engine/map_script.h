@@ -62,6 +62,8 @@ class MapScript {
   void exposeFunction(std::string name, F fn) {
     callbacks_.add(std::move(name), std::move(fn));
   }
+  // The table itself, for library code that registers its own plain functions.
+  CallbackTable& callbackTable() { return callbacks_; }
   // Makes a member table reachable by a name composed at run time.
   template <class T>
   void exposeTable(std::string name, T& table) {
