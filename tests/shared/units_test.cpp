@@ -45,21 +45,23 @@ TEST(Units, BlocksHoldTheirOwnPrefixAndEndWhereExpected) {
         std::string_view prefix;
         int first;
         int last;
+        int expectedFirst;
+        int expectedLast;
     };
     const Block blocks[] = {
-        {"GOD_", Units::GOD_ALMIGHTY, Units::GOD_NOTSOMIGHTY_POKEY},
-        {"L_", Units::L_INFANTRY_MG, Units::L_BUILDING_AIRFIELD},
-        {"X_", Units::X_INFANTRY_MG, Units::X_BUILDING_AIRFIELD},
-        {"N_", Units::N_BUILDING_CRATES, Units::N_EMPLACEMENT_BUNKER_ROCK_RIGHT},
-        {"TUT_", Units::TUT_X_INFANTRY_MG, Units::TUT_L_INFANTRY_FLAME},
+        {"GOD_", Units::GOD_ALMIGHTY, Units::GOD_NOTSOMIGHTY_POKEY, 1, 3},
+        {"L_", Units::L_INFANTRY_MG, Units::L_BUILDING_AIRFIELD, 4, 33},
+        {"X_", Units::X_INFANTRY_MG, Units::X_BUILDING_AIRFIELD, 34, 63},
+        {"N_", Units::N_BUILDING_CRATES, Units::N_EMPLACEMENT_BUNKER_ROCK_RIGHT, 64, 71},
+        {"TUT_", Units::TUT_X_INFANTRY_MG, Units::TUT_L_INFANTRY_FLAME, 72, 98},
     };
-    const int expectedEnds[][2] = {{1, 3}, {4, 33}, {34, 63}, {64, 71}, {72, 98}};
-    for (std::size_t b = 0; b < std::size(blocks); ++b) {
-        EXPECT_EQ(blocks[b].first, expectedEnds[b][0]) << blocks[b].prefix;
-        EXPECT_EQ(blocks[b].last, expectedEnds[b][1]) << blocks[b].prefix;
+    for (const Block& b : blocks) {
+        EXPECT_EQ(b.first, b.expectedFirst) << b.prefix;
+        EXPECT_EQ(b.last, b.expectedLast) << b.prefix;
         for (const Template& t : allTemplates())
-            if (t.id >= blocks[b].first && t.id <= blocks[b].last)
-                EXPECT_TRUE(t.name.starts_with(blocks[b].prefix)) << t.name << " in block " << blocks[b].prefix;
+            if (t.id >= b.first && t.id <= b.last) {
+                EXPECT_TRUE(t.name.starts_with(b.prefix)) << t.name << " in block " << b.prefix;
+            }
     }
     EXPECT_EQ(Units::L_INFANTRY_PRISONER, 99);
     EXPECT_EQ(Units::N_BUILDING_TANKFACOTRY, 105);
@@ -80,8 +82,9 @@ TEST(Units, AxisIdIsAlliedCounterpartPlusThirty) {
         const std::string_view axisName = byId.at(allied + 30);
         EXPECT_EQ(kindWord(alliedName), kindWord(axisName)) << alliedName << " vs " << axisName;
         const std::string sameKind = "X_" + std::string(alliedName.substr(2));
-        if (auto it = byName.find(sameKind); it != byName.end())
+        if (auto it = byName.find(sameKind); it != byName.end()) {
             EXPECT_EQ(it->second, allied + 30) << sameKind;
+        }
     }
     EXPECT_EQ(Units::X_LEADER_CAR, Units::L_LEADER_TANK + 30);
 }
