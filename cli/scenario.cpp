@@ -181,7 +181,13 @@ class Reader {
   std::vector<UnitRef> unitList(std::string_view what) {
     std::string_view w = word(what);
     std::vector<UnitRef> out;
-    for (std::string_view part : split(w, ',')) {
+    auto parts = split(w, ',');
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      std::string_view part = parts[i];
+      if (part.starts_with('@') && i + 1 < parts.size()) {  // @X,Y spans two parts
+        part = std::string_view(part.data(), parts[i + 1].data() + parts[i + 1].size() - part.data());
+        ++i;
+      }
       if (part.empty()) bad(what, "units separated by commas", w);
       Reader one(file_, line_, command_, {part});
       out.push_back(one.unit(what, false));

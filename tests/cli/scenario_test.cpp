@@ -1,0 +1,144 @@
+#include "cli/scenario.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "shared/constants.h"
+#include "shared/units.h"
+
+namespace cli {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(ScenarioParse, ReadsSetUpAndCommands) {
+  Scenario s = parseScenario(R"(# a comment line
+map Map_Test
+size 20 10
+seed 7
+platform steam
+damage 30
+controller on
+faction 1 AXIS
+unit 5 L_INFANTRY_MG player 0 squad 2 at 3 4 hp 50.5 hidden uncapturable  # trailing comment
+mine 6 X_INFANTRY_MG player 1 at 3 4
+smoke 1 1
+start
+  destroy squad:2
+  attack 5 @3,4 damage 12 aoe 7,@1,2
+  button 5 REINFORCEMENT+L_INFANTRY_MG
+  button-off @3,4 17
+  release FACE_DOWN
+  end-turn
+  expect mission 3 IN_PROGRESS 2/5
+  expect mission 4 gone
+  expect unit 5 gone
+  expect dict kills 1,2,3
+  expect dict one 5,
+  expect dict flag true
+  expect subtitle-now none
+  expect log spawned   two words
+  expect over victory
+)",
+                             "t.scn");
+  EXPECT_EQ(s.setup.map, "Map_Test");
+  EXPECT_EQ(s.setup.width, 20);
+  EXPECT_EQ(s.setup.seed, 7u);
+  EXPECT_EQ(s.setup.platform, "steam");
+  EXPECT_EQ(s.setup.damage, 30);
+  EXPECT_TRUE(s.setup.controller);
+  ASSERT_EQ(s.setup.factions.size(), 1u);
+  EXPECT_EQ(s.setup.factions[0], std::pair(1, FactionId::AXIS));
+  ASSERT_EQ(s.setup.placements.size(), 2u);
+  const Placement& u = s.setup.placements[0];
+  EXPECT_EQ(u.templateId, Units::L_INFANTRY_MG);
+  EXPECT_EQ(u.squad, 2);
+  EXPECT_EQ(u.hp, 50.5);
+  EXPECT_TRUE(u.hidden && u.uncapturable && !u.entrenched);
+  EXPECT_TRUE(s.setup.placements[1].mine);
+
+  ASSERT_EQ(s.commands.size(), 16u);
+  EXPECT_EQ(s.commands[0].op, Op::Start);
+  EXPECT_EQ(s.commands[0].line, 12);
+  EXPECT_EQ(s.commands[1].unit(0), (UnitRef{UnitRef::Kind::Squad, 2, 0}));
+  const Command& attack = s.commands[2];
+  EXPECT_EQ(attack.unit(1), (UnitRef{UnitRef::Kind::Tile, 3, 4}));
+  EXPECT_EQ(attack.number(2), 12);
+  EXPECT_EQ(attack.units(3).size(), 2u);
+  EXPECT_EQ(s.commands[3].integer(1), InteractionButton::REINFORCEMENT + Units::L_INFANTRY_MG);
+  EXPECT_EQ(s.commands[4].integer(1), 17);
+  EXPECT_EQ(s.commands[5].integer(0), ControllerButton::FACE_DOWN);
+  EXPECT_FALSE(s.commands[6].has(0));
+  EXPECT_EQ(s.commands[7].integer(1), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(s.commands[7].integer(3), 5);
+  EXPECT_EQ(s.commands[8].op, Op::ExpectMissionGone);
+  EXPECT_EQ(s.commands[9].op, Op::ExpectUnitGone);
+  EXPECT_EQ(s.commands[10].dict(1).list, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(s.commands[11].dict(1).list, (std::vector<int>{5}));
+  EXPECT_EQ(s.commands[12].dict(1).kind, DictExpectation::Kind::Bool);
+  EXPECT_EQ(s.commands[13].text(0), "");
+  EXPECT_EQ(s.commands[14].text(0), "spawned two words");
+  EXPECT_EQ(s.commands[15].text(0), "victory");
+}
+
+struct BadCase {
+  const char* what;
+  const char* text;
+  const char* message;  // the reason, after "bad.scn:LINE: "
+  int line;
+};
+
+class ScenarioRefuses : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ScenarioRefuses, NamingFileAndLine) {
+  const BadCase& c = GetParam();
+  try {
+    parseScenario(c.text, "bad.scn");
+    FAIL() << "accepted";
+  } catch (const ScenarioError& e) {
+    std::string where = "bad.scn:" + std::to_string(c.line) + ": ";
+    EXPECT_THAT(e.what(), ::testing::StartsWith(where));
+    EXPECT_THAT(e.what(), HasSubstr(c.message));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScenarioRefuses,
+    ::testing::Values(
+        BadCase{"UnknownCommand", "start\nfly 3 4\n", "unknown command 'fly'", 2},
+        BadCase{"UnknownExpectation", "start\nexpect weather\n", "unknown expectation 'weather'", 2},
+        BadCase{"BadNumber", "start\nwait soon\n", "SECONDS: expected a number, found 'soon'", 2},
+        BadCase{"BadWholeNumber", "start\nmove 3 4.5 2\n", "X: expected a whole number", 2},
+        BadCase{"MissingArgument", "start\nmove 3 4\n", "missing Y", 2},
+        BadCase{"ExtraArgument", "start\nselect 3 4\n", "unexpected '4'", 2},
+        BadCase{"IdFromEngineRange", "unit 1000 L_INFANTRY_MG player 0 at 1 1\nstart\n",
+                "unit id 1000 is out of range", 1},
+        BadCase{"IdUsedTwice",
+                "unit 4 L_INFANTRY_MG player 0 at 1 1\n\nmine 4 X_INFANTRY_MG player 1 at 2 2\nstart\n",
+                "unit id 4 is used twice (first on line 1)", 3},
+        BadCase{"SetUpAfterStart", "start\nwait 1\nseed 3\n", "'seed' sets up the game and belongs before start", 3},
+        BadCase{"PlayBeforeStart", "end-turn\nstart\n", "'end-turn' belongs after start", 1},
+        BadCase{"StartTwice", "start\nstart\n", "already started on line 1", 2},
+        BadCase{"UnknownTemplate", "unit 4 L_DEATH_STAR player 0 at 1 1\nstart\n",
+                "unknown unit template 'L_DEATH_STAR'", 1},
+        BadCase{"UnknownButton", "start\nbutton 4 WARP\n", "unknown button 'WARP'", 2},
+        BadCase{"UnknownStatus", "start\nexpect mission 1 DONE\n", "unknown mission status 'DONE'", 2},
+        BadCase{"SquadWhereNotAllowed", "start\nmove squad:2 1 1\n", "only for destroy and remove", 2},
+        BadCase{"BadTileRef", "start\nselect @3\n", "expected a tile written @X,Y", 2},
+        BadCase{"OffTheMap", "size 5 5\nunit 4 L_INFANTRY_MG player 0 at 5 1\nstart\n",
+                "off the 5x5 map", 2},
+        BadCase{"UnknownField", "start\nset 4 armour 3\n", "unknown field 'armour'", 2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ScenarioParse, RefusesAFileWithoutStartAndAMissingFile) {
+  EXPECT_THROW(parseScenario("seed 1\n", "x.scn"), ScenarioError);
+  try {
+    parseScenarioFile("/nonexistent/dir/x.scn");
+    FAIL();
+  } catch (const ScenarioError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("/nonexistent/dir/x.scn: cannot read"));
+  }
+}
+
+}  // namespace
+}  // namespace cli
