@@ -1,0 +1,139 @@
+#include "shared/mission_script.h"
+
+#include <utility>
+
+#include "shared/text.h"
+
+MissionScript::MissionScript(std::string name, const engine::EngineInterfaces& engine)
+    : engine::MapScript(std::move(name), engine), utils(sm, units, tiles) {
+  utils.registerCallbacks(callbackTable());
+}
+
+// ---- Standard entry points -------------------------------------------------------------------
+
+void MissionScript::showCutscenes() { utils.cutsceneQueue(); }
+
+void MissionScript::victoryEndGame() {
+  utils.hideDialogue();
+  showEndingText(Text::T_MISSION_VICTORY);
+}
+
+void MissionScript::transitionToFail() {
+  // Whatever is still queued must not play over the defeat.
+  sm.removeTrigger(kShowCutscenes);
+  sm.runForPlayer(0, kMissionFailed);
+}
+
+void MissionScript::missionFailed() {
+  utils.disablePlayerInteraction();
+  utils.hideDialogue();
+  showEndingText(Text::T_MISSION_FAILED);
+}
+
+void MissionScript::showParameters(const engine::UnitPtr& unit) { utils.printUnitInfo(unit); }
+
+// ---- Registration ----------------------------------------------------------------------------
+
+void MissionScript::exposeShowCutscenes() {
+  expose(std::string(kShowCutscenes), &MissionScript::showCutscenes);
+}
+
+void MissionScript::exposeStandardEndings() {
+  exposeVictoryEndGame();
+  exposeTransitionToFail();
+  exposeMissionFailed();
+}
+
+void MissionScript::exposeVictoryEndGame() {
+  expose(std::string(kVictoryEndGame), &MissionScript::victoryEndGame);
+}
+
+void MissionScript::exposeTransitionToFail() {
+  expose(std::string(kTransitionToFail), &MissionScript::transitionToFail);
+}
+
+void MissionScript::exposeMissionFailed() {
+  expose(std::string(kMissionFailed), &MissionScript::missionFailed);
+}
+
+void MissionScript::exposeShowParameters() {
+  exposeFunction(std::string(kShowParameters),
+                 [this](engine::UnitPtr unit) { showParameters(unit); });
+}
+
+void MissionScript::exposeAttackedWarning(std::string name, int keyTemplate) {
+  exposeHasAttacked(std::move(name), keyTemplate, &MissionScript::showAttackedWarningFor);
+}
+
+void MissionScript::exposeStopAttackingHint(std::string name, int buildingTemplate) {
+  exposeHasAttacked(std::move(name), buildingTemplate, &MissionScript::stopAttackingHintFor);
+}
+
+void MissionScript::exposeHasAttacked(std::string name, int templateId, HasAttacked handler) {
+  exposeFunction(std::move(name),
+                 [this, templateId, handler](engine::UnitPtr attacker, int isAoe,
+                                             engine::UnitPtr defender,
+                                             engine::ObjectListPtr allUnitsHit,
+                                             int unitsHitCount) {
+                   (this->*handler)(templateId, attacker, isAoe, defender, allUnitsHit,
+                                    unitsHitCount);
+                 });
+}
+
+// ---- Standard triggers -----------------------------------------------------------------------
+
+void MissionScript::addLoadValuesTrigger() {
+  sm.addOnGameResumeTrigger(kLoadValues, kLoadValues, false);
+}
+
+void MissionScript::addShowCutscenesTrigger() {
+  sm.addOnTurnStartTrigger(0, -1, -1, kShowCutscenes, kShowCutscenes);
+}
+
+void MissionScript::addAiOrdersTrigger() {
+  sm.addOnAiCalculationTrigger(true, kAddAiOrders, kAddAiOrders);
+}
+
+// ---- Attack warnings -------------------------------------------------------------------------
+
+void MissionScript::showAttackedWarningFor(int keyTemplate, const engine::UnitPtr& attacker,
+                                           int isAoe, const engine::UnitPtr& defender,
+                                           const engine::ObjectListPtr& allUnitsHit,
+                                           int unitsHitCount) {
+  utils.attackedWarning(attacker, isAoe, defender, allUnitsHit, unitsHitCount,
+                        &Utils::protectBuildingOrUnit, keyTemplate);
+}
+
+void MissionScript::stopAttackingHintFor(int buildingTemplate, const engine::UnitPtr& attacker,
+                                         int isAoe, const engine::UnitPtr& defender,
+                                         const engine::ObjectListPtr& allUnitsHit,
+                                         int unitsHitCount) {
+  utils.attackedWarning(attacker, isAoe, defender, allUnitsHit, unitsHitCount,
+                        &Utils::stopAttackingBuilding, buildingTemplate);
+}
+
+// ---- Endings and AI orders -------------------------------------------------------------------
+
+void MissionScript::showEndingText(std::string_view textKey) {
+  sm.displaySubtitle(textKey);
+  sm.wait(4);
+  utils.hideDialogue();
+  utils.endGame();
+}
+
+bool MissionScript::needsNewOrders(int squadId, const engine::ObjectListPtr& orders) {
+  // A missing list is taken as an empty one: the squad has nothing to do.
+  if (orders && orders->getElementCount() > 0) return false;
+  sm.log("squad #" + std::to_string(squadId) + " needs new orders");
+  return true;
+}
+
+// ---- Save dictionary -------------------------------------------------------------------------
+
+void MissionScript::storeIntList(engine::ScriptManager::Name key, const engine::IntList& values) {
+  sm.storeIntArray(key, static_cast<int>(values.size()), values);
+}
+
+engine::IntList MissionScript::readIntList(engine::ScriptManager::Name key) {
+  return sm.readIntArray(key);
+}

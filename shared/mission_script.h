@@ -1,0 +1,178 @@
+// MissionScript: the base of every campaign map script (and of the template).
+//
+// It owns the script's `Utils` (whose plain functions it registers by name at
+// construction) and holds, written once, the entry points that the campaign
+// maps share: the queue at player 0's turn start, the two endings, the attack
+// warnings and the save-dictionary conventions. Nothing is registered for a
+// map unless it asks: maps deviate (one hands `missionFailed` to the queue and
+// has no `transitionToFail`, others warn for four templates), so each standard
+// callback is exposed by its own call, and the endings are virtual so that a
+// map with an extra step overrides them and still reaches them by name.
+//
+//   class Map_L1_1 : public MissionScript {
+//    public:
+//     explicit Map_L1_1(const engine::EngineInterfaces& e) : MissionScript("Map_L1_1", e) {
+//       exposeShowCutscenes();
+//       exposeStandardEndings();              // victoryEndGame, transitionToFail, missionFailed
+//       exposeAttackedWarning("showAttackedWarning", Units::L_BUILDING_HQ);
+//       exposeStopAttackingHint("stopAttackingHint", Units::X_BUILDING_HQ);
+//       expose("loadValues", &Map_L1_1::loadValues);
+//       ...
+//     }
+//     void setTriggers() {
+//       addLoadValuesTrigger();               // "loadValues" on game resume
+//       addShowCutscenesTrigger();            // "showCutscenes" at player 0's turn start
+//       sm.addOnUnitDestroyedTrigger(0, Units::L_BUILDING_HQ, -1, "transitionToFail",
+//                                    "transitionToFail");
+//     }
+//     void storeValues() { enemySquadsDestroyed = storeValue("enemySquadsDestroyed", 0); }
+//     void loadValues() { enemySquadsDestroyed = readValue<int>("enemySquadsDestroyed"); }
+//     void setEnemySquadsDestroyed(int v) {
+//       writeThrough("enemySquadsDestroyed", enemySquadsDestroyed, v);
+//     }
+//     void addAiOrders(int squadId, engine::Value, engine::ObjectListPtr orders) {
+//       if (!needsNewOrders(squadId, orders)) return;
+//       ...   // "received" and the squad's standing orders
+//     }
+//     void startVictoryCutscene() { ...; utils.disablePlayerInteraction(); victoryEndGame(); }
+//   };
+//
+// A map that warns for several templates exposes one callback per template
+// ("showAttackedWarning1", ...); a map with work of its own in a warning writes
+// its callback and calls `showAttackedWarningFor` with its template.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/map_script.h"
+#include "engine/object_list.h"
+#include "engine/value.h"
+#include "shared/utils.h"
+
+class MissionScript : public engine::MapScript {
+ public:
+  MissionScript(std::string name, const engine::EngineInterfaces& engine);
+
+  // ---- Standard entry points ----------------------------------------------------------------
+
+  // Plays the cutscene queue (registered on player 0's turn start).
+  virtual void showCutscenes();
+  // The victory screen: subtitle hidden, T_MISSION_VICTORY for 4 s, hidden, game over.
+  virtual void victoryEndGame();
+  // Defeat: no queued entry plays any more; missionFailed runs in player 0's turn.
+  virtual void transitionToFail();
+  // The defeat screen: input blocked, T_MISSION_FAILED for 4 s, game over.
+  virtual void missionFailed();
+  // Developer aid on unit selection: the unit's data to the log.
+  virtual void showParameters(const engine::UnitPtr& unit);
+
+  // The names these entry points are registered and triggered under.
+  static constexpr std::string_view kShowCutscenes = "showCutscenes";
+  static constexpr std::string_view kVictoryEndGame = "victoryEndGame";
+  static constexpr std::string_view kTransitionToFail = "transitionToFail";
+  static constexpr std::string_view kMissionFailed = "missionFailed";
+  static constexpr std::string_view kShowParameters = "showParameters";
+  static constexpr std::string_view kLoadValues = "loadValues";
+  static constexpr std::string_view kAddAiOrders = "addAiOrders";
+
+  // A saved unit id, round, tile or player that is not set.
+  static constexpr int UNSET = -1;
+
+ protected:
+  Utils utils;
+
+  // ---- Registration by name (each opt-in) ---------------------------------------------------
+
+  void exposeShowCutscenes();
+  // victoryEndGame, transitionToFail and missionFailed.
+  void exposeStandardEndings();
+  void exposeVictoryEndGame();
+  void exposeTransitionToFail();
+  void exposeMissionFailed();
+  void exposeShowParameters();
+  // A has-attacked callback under `name` that warns of attacks on units of keyTemplate.
+  void exposeAttackedWarning(std::string name, int keyTemplate);
+  // A has-attacked callback under `name` that tells the player to stop attacking a
+  // building of buildingTemplate (one to be captured, not destroyed).
+  void exposeStopAttackingHint(std::string name, int buildingTemplate);
+
+  // ---- Standard triggers, under the ids of the entry points above ---------------------------
+
+  // "loadValues" when a saved game is resumed.
+  void addLoadValuesTrigger();
+  // "showCutscenes" at each start of player 0's turn; transitionToFail removes it.
+  void addShowCutscenesTrigger();
+  // "addAiOrders" for each computer squad while the computer plans.
+  void addAiOrdersTrigger();
+
+  // ---- Attack warnings ----------------------------------------------------------------------
+
+  // The has-attacked arguments with protectBuildingOrUnit and the key template: a queued
+  // warning cutscene in the player's turn.
+  void showAttackedWarningFor(int keyTemplate, const engine::UnitPtr& attacker, int isAoe,
+                              const engine::UnitPtr& defender,
+                              const engine::ObjectListPtr& allUnitsHit, int unitsHitCount);
+  // The same with stopAttackingBuilding: a hint that plays at once.
+  void stopAttackingHintFor(int buildingTemplate, const engine::UnitPtr& attacker, int isAoe,
+                            const engine::UnitPtr& defender,
+                            const engine::ObjectListPtr& allUnitsHit, int unitsHitCount);
+
+  // ---- Endings and AI orders ----------------------------------------------------------------
+
+  // Shows the ending text for 4 s, hides it and ends the game (the tail of both endings).
+  void showEndingText(std::string_view textKey);
+  // The AI-calculation test: true (after the log line "squad #<id> needs new orders") when
+  // the squad has no orders left; false, writing nothing, when it still has some.
+  bool needsNewOrders(int squadId, const engine::ObjectListPtr& orders);
+
+  // ---- Save dictionary ----------------------------------------------------------------------
+  //
+  // A value is kept under a key named as the member it keeps. storeValues writes each one
+  // once with its starting value; the framework layout stores it again where it changes,
+  // the banner layout through a write-through setter (writeThrough). -1 marks unset.
+
+  // Stores the value and gives back what the dictionary kept (assign it to the member).
+  template <class T>
+  T storeValue(engine::ScriptManager::Name key, const T& value) {
+    return fromDict<T>(sm.storeToDict(key, engine::DictValue(value)));
+  }
+  // The value kept under the key; a key never written reads as -1 (true as a boolean).
+  template <class T>
+  T readValue(engine::ScriptManager::Name key) {
+    return fromDict<T>(sm.readFromDict(key));
+  }
+  // The body of a write-through setter: assigns the member and stores it at once.
+  template <class T>
+  void writeThrough(engine::ScriptManager::Name key, T& member, const T& value) {
+    member = value;
+    sm.storeToDict(key, engine::DictValue(value));
+  }
+  // A list of whole numbers (storeIntArray with its length); an empty one too.
+  void storeIntList(engine::ScriptManager::Name key, const engine::IntList& values);
+  // The list in its stored order; empty for a key never written.
+  engine::IntList readIntList(engine::ScriptManager::Name key);
+
+ private:
+  template <class T>
+  static T fromDict(const engine::DictValue& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+      return v.asBool();
+    } else if constexpr (std::is_same_v<T, int>) {
+      return v.asInt();
+    } else if constexpr (std::is_same_v<T, double>) {
+      return v.asNumber();
+    } else if constexpr (std::is_same_v<T, engine::IntList>) {
+      return v.asList();
+    } else {
+      static_assert(std::is_same_v<T, std::string>, "no such kind of saved value");
+      return v.asText();
+    }
+  }
+
+  using HasAttacked = void (MissionScript::*)(int, const engine::UnitPtr&, int,
+                                              const engine::UnitPtr&,
+                                              const engine::ObjectListPtr&, int);
+  void exposeHasAttacked(std::string name, int templateId, HasAttacked handler);
+};
