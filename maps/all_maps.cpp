@@ -5,10 +5,12 @@ namespace maps {
 // Each map script defines its registration function next to its class; list
 // it here so the linker keeps it.
 // void registerMap_L1_1(engine::MapRegistry&);
+void registerMissionFramework(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
     engine::MapRegistry r;
+    registerMissionFramework(r);
     // registerMap_L1_1(r);
     return r;
   }();
