@@ -6,12 +6,14 @@ namespace maps {
 // it here so the linker keeps it.
 // void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
+void registerMap_X1_1(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
     engine::MapRegistry r;
     registerMissionFramework(r);
     // registerMap_L1_1(r);
+    registerMap_X1_1(r);
     return r;
   }();
   return registry;

@@ -1,0 +1,436 @@
+#include "maps/axis/Map_X1_1.h"
+
+#include <string>
+
+#include "shared/constants.h"
+#include "shared/text.h"
+#include "shared/units.h"
+
+namespace maps {
+
+// =============================================================================================
+// Initialisation
+// =============================================================================================
+
+Map_X1_1::Map_X1_1(const engine::EngineInterfaces& engine)
+    : MissionScript("Map_X1_1", engine),
+      missions{
+          {missionIds::keepReinforcements, true, Text::T_CAMP_X1_1_PRIMARY1, 0},
+          {missionIds::crossDesert, true, Text::T_CAMP_X1_1_PRIMARY2, 100},
+          {missionIds::keepArty, false, Text::T_CAMP_X1_1_SECONDARY1, 50},
+          {missionIds::destroyEnemy, false, Text::T_CAMP_X1_1_SECONDARY2, 50},
+      },
+      enemyAttackers{
+          {Units::L_TANK_DESTROYER, 4, 0},
+          {Units::L_TANK_INFANTRY_MATILDA, 5, 0},
+          {Units::L_TANK_HEAVY_CHURCHILL, 6, 0},
+          {Units::L_INFANTRY_MG, 7, 0},
+          {Units::L_INFANTRY_MG, 4, 1},
+          {Units::L_INFANTRY_AT, 5, 1},
+          {Units::L_INFANTRY_AT, 6, 1},
+      },
+      enemyPursuer{
+          {Units::L_TANK_DESTROYER, 4, 0},
+          {Units::L_TANK_INFANTRY_VALENTINE, 5, 0},
+          {Units::L_TANK_HEAVY_CHURCHILL, 6, 0},
+          {Units::L_TANK_MEDIUM_SHERMAN, 7, 0},
+          {Units::L_TANK_ARMORED_CAR, 4, 1},
+      } {
+  exposeShowCutscenes();
+  exposeShowParameters();
+  exposeVictoryEndGame();
+  exposeMissionFailed();
+  exposeAttackedWarning("showAttackedWarning1", Units::X_ARTILLERY_HOWITZER);
+  exposeAttackedWarning("showAttackedWarning2", Units::X_TANK_MEDIUM_PANZER_IV);
+  exposeAttackedWarning("showAttackedWarning3", Units::X_TANK_HEAVY);
+  exposeAttackedWarning("showAttackedWarning4", Units::X_TRUCK_PRIME_MOVER);
+  expose("onGameStart", &Map_X1_1::onGameStart);
+  expose("loadValues", &Map_X1_1::loadValues);
+  expose("addAiOrders", &Map_X1_1::addAiOrders);
+  expose("startIntroCutscene", &Map_X1_1::startIntroCutscene);
+  expose("prepareSecondaryIntroCutscene", &Map_X1_1::prepareSecondaryIntroCutscene);
+  expose("startSouthStreetCutscene", &Map_X1_1::startSouthStreetCutscene);
+  expose("startMidStreetCutscene", &Map_X1_1::startMidStreetCutscene);
+  expose("startUpperStreetCutscene", &Map_X1_1::startUpperStreetCutscene);
+  expose("onParatrooperDropped", &Map_X1_1::onParatrooperDropped);
+  expose("spawnPursuers", &Map_X1_1::spawnPursuers);
+  expose("onEndzoneEntered", &Map_X1_1::onEndzoneEntered);
+  expose("keyArtyDestroyed", &Map_X1_1::keyArtyDestroyed);
+  expose("keyUnitDestroyed", &Map_X1_1::keyUnitDestroyed);
+  expose("onEnemyDestroyed", &Map_X1_1::onEnemyDestroyed);
+  // Queued by reference, and reachable by name like every function of the script.
+  expose("startSecondaryIntroCutscene", &Map_X1_1::startSecondaryIntroCutscene);
+  expose("enemyDestroyAccomplished", &Map_X1_1::enemyDestroyAccomplished);
+  expose("startVictoryCutscene", &Map_X1_1::startVictoryCutscene);
+}
+
+bool Map_X1_1::isKeyUnit(int templateId) {
+  return templateId == Units::X_ARTILLERY_HOWITZER || templateId == Units::X_TRUCK_PRIME_MOVER ||
+         templateId == Units::X_TANK_MEDIUM_PANZER_IV || templateId == Units::X_TANK_HEAVY;
+}
+
+void Map_X1_1::onGameStart() {
+  utils.createMissions(missions);
+  setTriggers();
+  storeValues();
+  sm.gainGold(0, 750);
+  sm.gainGold(0, 750, "steam");
+  sm.sleep(0, "startIntroCutscene");
+}
+
+void Map_X1_1::setTriggers() {
+  addLoadValuesTrigger();
+  addShowCutscenesTrigger();
+
+  sm.addOnUnitHasAttackedTrigger(1, Units::X_ARTILLERY_HOWITZER, -1, "showAttackedWarning1",
+                                 "showAttackedWarning1");
+  sm.addOnUnitHasAttackedTrigger(1, Units::X_TANK_MEDIUM_PANZER_IV, -1, "showAttackedWarning2",
+                                 "showAttackedWarning2");
+  sm.addOnUnitHasAttackedTrigger(1, Units::X_TANK_HEAVY, -1, "showAttackedWarning3",
+                                 "showAttackedWarning3");
+  sm.addOnUnitHasAttackedTrigger(1, Units::X_TRUCK_PRIME_MOVER, -1, "showAttackedWarning4",
+                                 "showAttackedWarning4");
+
+  sm.addOnUnitDestroyedTrigger(0, Units::X_ARTILLERY_HOWITZER, -1, "keyArtyDestroyed",
+                               "keyUnitDestroyed");
+  sm.addOnUnitDestroyedTrigger(0, Units::X_TRUCK_PRIME_MOVER, -1, "keyArtyDestroyed",
+                               "keyUnitDestroyed");
+  sm.addOnUnitDestroyedTrigger(0, Units::X_TANK_MEDIUM_PANZER_IV, -1, "keyUnitDestroyed",
+                               "keyUnitDestroyed");
+  sm.addOnUnitDestroyedTrigger(0, Units::X_TANK_HEAVY, -1, "keyUnitDestroyed",
+                               "keyUnitDestroyed");
+
+  addEndzoneTrigger();
+
+  sm.addOnTurnStartTrigger(1, -1, -1, "prepareSecondaryIntroCutscene",
+                           "prepareSecondaryIntroCutscene");
+  sm.addOnTurnStartTrigger(1, -1, 4, "spawnPursuers", "spawnPursuers");
+
+  sm.addOnEnterTileTrigger(21, 5, 0, -1, -1, true, "startSouthStreetCutscene",
+                           "startSouthStreetCutscene");
+  sm.addTriggerLine("startSouthStreetCutscene", 19, 1, 21, 5);
+
+  sm.addOnEnterTileTrigger(22, 6, 0, -1, -1, true, "startMidStreetCutscene",
+                           "startMidStreetCutscene");
+  sm.addTriggerLine("startMidStreetCutscene", 21, 7, 20, 9);
+  sm.addTriggerTile("startMidStreetCutscene", 21, 10);
+
+  // The first tile of the list is the registration tile and is added once more.
+  sm.addOnEnterTileTrigger(21, 11, 0, -1, -1, true, "startUpperStreetCutscene",
+                           "startUpperStreetCutscene");
+  for (const auto& [x, y] : upperStreetCutscenePos) {
+    sm.addTriggerTile("startUpperStreetCutscene", x, y);
+  }
+
+  sm.addOnDropUnitTrigger(GlobalAbility::PARATROOPER, -1, -1, -1, -1, "onParatrooperDropped",
+                          "reachedStreet");
+
+  sm.addOnUnitDestroyedTrigger(1, -1, -1, "onEnemyDestroyed", "onEnemyDestroyed");
+  addAiOrdersTrigger();
+}
+
+// All the map's state lives in the engine's missions, triggers and orders,
+// which the saved game keeps; there is nothing of its own to write.
+void Map_X1_1::storeValues() {}
+
+void Map_X1_1::loadValues() {}
+
+void Map_X1_1::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
+                           const engine::ObjectListPtr& orderList) {
+  if (!needsNewOrders(squadId, orderList)) return;
+  // The placed squads hold their ground; the spawned ones get nothing once their
+  // own orders are worked off.
+  switch (squadId) {
+    case enemySquadIds::topCrates:
+      sm.log("received");
+      sm.addOrder(squadId, -1, -1, 2, 3, AiOrder::DEFEND);
+      break;
+    case enemySquadIds::botCrates:
+      sm.log("received");
+      sm.addOrder(squadId, -1, -1, 1, 2, AiOrder::DEFEND);
+      break;
+    case enemySquadIds::centerDune:
+      sm.log("received");
+      sm.addOrder(squadId, 16, 10, -1, 2, AiOrder::DEFEND);
+      break;
+    case enemySquadIds::ruin:
+      sm.log("received");
+      sm.addOrder(squadId, 21, 10, -1, 2, AiOrder::DEFEND);
+      break;
+    case enemySquadIds::southTank:
+      sm.log("received");
+      sm.addOrder(squadId, 20, 3, -1, 2, AiOrder::DEFEND);
+      break;
+    case enemySquadIds::endSquad:
+      sm.log("received");
+      sm.addOrder(squadId, 22, 13, -1, 2, AiOrder::DEFEND);
+      break;
+    default:
+      break;
+  }
+}
+
+// =============================================================================================
+// Intro cutscene
+// =============================================================================================
+
+void Map_X1_1::startIntroCutscene() {
+  utils.startCutscene();
+  utils.antiRush();
+  sm.showMarkerAt(3, 10);
+  sm.showMarkerAt(2, 11);
+  sm.showMarkerAt(5, 12);
+  sm.showMarkerAt(3, 13);
+  sm.showMarkerAt(5, 15);
+  sm.showMarkerAt(6, 15);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_INTRO_FLAVOR1, 5);
+  sm.removeAllMarkers();
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_INTRO_FLAVOR2, 5);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_INTRO_FLAVOR3, 5);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_INTRO_FLAVOR4, 6);
+  utils.endCutscene();
+  utils.disablePlayerInteraction();
+  startTheMission();
+}
+
+void Map_X1_1::startTheMission() {
+  const int escortCount = static_cast<int>(keyUnitIds.size());
+  utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::IN_PROGRESS);
+  utils.setMissionStatus(missionIds::keepArty, MissionStatus::IN_PROGRESS);
+  utils.setMissionProgress(missionIds::keepReinforcements, escortCount, escortCount);
+  utils.setMissionProgress(missionIds::crossDesert, 0, escortCount);
+  utils.setMissionProgress(missionIds::destroyEnemy, 0, unitsToDestroy);
+  utils.enablePlayerInteraction();
+  sm.addOnUnitSelectedTrigger(-1, -1, -1, "showParameters", "showParameters", false);
+}
+
+// =============================================================================================
+// Secondary intro: the attack on the depot, briefed at the player's second turn
+// =============================================================================================
+
+void Map_X1_1::prepareSecondaryIntroCutscene() {
+  sm.removeTrigger("prepareSecondaryIntroCutscene");
+  for (const ShortSpawnRow& row : enemyAttackers) {
+    utils.spawnUnitFromShortTable(1, enemySquadIds::attacker, row);
+  }
+  const int order = sm.addOrder(enemySquadIds::attacker, 8, 7, -1, 3, AiOrder::ATTACK);
+  sm.enableOrderFlag(order, AiOrderFlag::FLAG_CONTINUE_TO_ATTACK);
+  sm.enableOrderFlag(order, AiOrderFlag::FLAG_KILL_ALL_AT_WAY);
+  utils.addCutsceneToQueue(
+      Cutscene::of("startSecondaryIntroCutscene", this, &Map_X1_1::startSecondaryIntroCutscene));
+}
+
+void Map_X1_1::startSecondaryIntroCutscene() {
+  utils.startCutscene();
+  utils.displaySubtitleWithCamMove(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR1, 6, 2, 0.6, 4);
+  sm.revealFogOfWar(6, 2, 3, true);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR2, 4);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR3, 5);
+  sm.revealFogOfWar(6, 2, 3, false);
+  utils.displaySubtitleWithCamMove(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR4, 10, 8, 0.6, 7);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR5, 7);
+  utils.endCutscene();
+  utils.setMissionStatus(missionIds::crossDesert, MissionStatus::IN_PROGRESS);
+  utils.setMissionStatus(missionIds::destroyEnemy, MissionStatus::IN_PROGRESS);
+}
+
+// =============================================================================================
+// Street cutscenes: the first arrival on a street shows the way to the end zone
+// =============================================================================================
+
+void Map_X1_1::removeStreetTriggers() {
+  sm.removeTrigger("startSouthStreetCutscene");
+  sm.removeTrigger("startMidStreetCutscene");
+  sm.removeTrigger("startUpperStreetCutscene");
+  sm.removeTrigger("reachedStreet");
+}
+
+void Map_X1_1::startSouthStreetCutscene(int tileX, int tileY) {
+  lowerStreetCutscene(23, 2, tileX, tileY);
+}
+
+void Map_X1_1::startMidStreetCutscene(int tileX, int tileY) {
+  lowerStreetCutscene(24, 8, tileX, tileY);
+}
+
+void Map_X1_1::lowerStreetCutscene(int streetX, int streetY, int tileX, int tileY) {
+  removeStreetTriggers();
+  utils.startCutscene();
+  utils.displaySubtitleWithCamMove(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR6, streetX, streetY, 0.7, 4);
+  utils.antiRush();
+  utils.displaySubtitleWithCamMove(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR7, endZoneX, endZoneY, 0.7,
+                                   4);
+  sm.revealBlackFog(endZoneX, endZoneY, endZoneRadius);
+  sm.wait(2);
+  sm.moveCameraEx(tileX, tileY, 0.7, 3, true);
+  utils.hideDialogue();
+  utils.endCutscene();
+}
+
+void Map_X1_1::startUpperStreetCutscene(int tileX, int tileY) {
+  removeStreetTriggers();
+  utils.startCutscene();
+  sm.displaySubtitle(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR8);
+  sm.moveCameraEx(endZoneX, endZoneY, 0.7, 2, true);
+  sm.revealBlackFog(endZoneX, endZoneY, endZoneRadius);
+  utils.antiRush();
+  sm.moveCameraEx(tileX, tileY, 0.7, 2, true);
+  utils.hideDialogue();
+  utils.endCutscene();
+}
+
+// Paratroopers landing east of the streets' entrance count as arriving on the
+// street beside them; a landing further west leaves every street armed.
+void Map_X1_1::onParatrooperDropped(int /*targetX*/, int /*targetY*/, int spawnedX,
+                                    int spawnedY) {
+  if (spawnedX < 21) return;
+  if (spawnedY >= 11) {
+    startUpperStreetCutscene(spawnedX, spawnedY);
+  } else if (spawnedY >= 6) {
+    startMidStreetCutscene(spawnedX, spawnedY);
+  } else {
+    startSouthStreetCutscene(spawnedX, spawnedY);
+  }
+}
+
+// =============================================================================================
+// Pursuers: from round 4 a squad hunts the key units one by one
+// =============================================================================================
+
+void Map_X1_1::spawnPursuers() {
+  sm.removeTrigger("spawnPursuers");
+  for (const ShortSpawnRow& row : enemyPursuer) {
+    utils.spawnUnitFromShortTable(1, enemySquadIds::pursuer, row);
+  }
+  const int squad = enemySquadIds::pursuer;
+  const int capture = sm.addOrder(squad, -1, -1, baseId, 2, AiOrder::ATTACK);
+  sm.enableOrderFlag(capture, AiOrderFlag::FLAG_CAPTURE_TARGET);
+  for (int unitId : keyUnitIds) {
+    const int move = sm.addOrder(squad, -1, -1, unitId, 3, AiOrder::MOVE);
+    sm.enableOrderFlag(move, AiOrderFlag::FLAG_MOVE_END_ALL_NEAR_AREA);
+    sm.enableOrderFlag(move, AiOrderFlag::FLAG_ATTACK_IN_MOVE_ORDER);
+    const int attack = sm.addOrder(squad, -1, -1, unitId, 2, AiOrder::ATTACK);
+    sm.enableOrderFlag(attack, AiOrderFlag::FLAG_KILL_ALL_AT_WAY);
+  }
+}
+
+// =============================================================================================
+// End zone: each key unit that reaches it drives off the map
+// =============================================================================================
+
+void Map_X1_1::addEndzoneTrigger() {
+  utils.addOnEnterAreaTrigger(endZoneX, endZoneY, endZoneRadius, 0, -1, -1, true,
+                              "onEndzoneEntered", "onEndzoneEntered");
+}
+
+void Map_X1_1::onEndzoneEntered(int /*tileX*/, int /*tileY*/, int /*playerId*/, int templateId,
+                                int unitId) {
+  sm.retainUnit(unitId);
+  if (isKeyUnit(templateId)) {
+    utils.startCutscene();
+    // No second evacuation while this one drives.
+    sm.removeTrigger("onEndzoneEntered");
+    sm.wait(0.01);
+    sm.moveUnitEx(unitId, exitX, exitY, false);
+    sm.wait(4);
+    // A unit destroyed on its way out was counted as lost; it did not leave.
+    const bool leftTheMap = units.getUnitById(unitId) != nullptr;
+    if (leftTheMap) sm.removeUnitEx(unitId, true);
+    utils.endCutscene();
+    if (leftTheMap) {
+      utils.incrementMissionProgress(missionIds::crossDesert);
+      utils.missionProgressFunction(missionIds::crossDesert, victoryCutscene());
+    }
+    addEndzoneTrigger();
+  }
+  sm.releaseUnit(unitId);
+}
+
+// =============================================================================================
+// Key unit losses: five may be lost, the sixth is the defeat
+// =============================================================================================
+
+void Map_X1_1::keyArtyDestroyed(const engine::UnitPtr& unit) {
+  utils.missionCheckSetter(missionIds::keepArty, MissionStatus::FAILED);
+  keyUnitDestroyed(unit);
+}
+
+void Map_X1_1::keyUnitDestroyed(const engine::UnitPtr& /*unit*/) {
+  utils.decrementMissionProgress(missionIds::keepReinforcements);
+  utils.missionProgressFunctionCustomEnd(
+      missionIds::keepReinforcements, 0,
+      Cutscene::of("missionFailed", this, &Map_X1_1::missionFailed));
+
+  // The escort's target is the key units still alive, evacuated ones included.
+  sm.setMaxMissionProgress(missionIds::crossDesert,
+                           sm.getMissionProgress(missionIds::keepReinforcements));
+  const int crossed = sm.getMissionProgress(missionIds::crossDesert);
+  sm.log(std::to_string(crossed));
+  if (crossed > 0) {
+    utils.missionProgressFunction(missionIds::crossDesert, victoryCutscene());
+  }
+}
+
+// =============================================================================================
+// Kills
+// =============================================================================================
+
+void Map_X1_1::onEnemyDestroyed(const engine::UnitPtr& /*unit*/) {
+  utils.incrementMissionProgress(missionIds::destroyEnemy);
+  utils.missionProgressFunction(
+      missionIds::destroyEnemy,
+      Cutscene::of("enemyDestroyAccomplished", this, &Map_X1_1::enemyDestroyAccomplished));
+}
+
+void Map_X1_1::enemyDestroyAccomplished() {
+  sm.removeTrigger("onEnemyDestroyed");
+  utils.setMissionStatus(missionIds::destroyEnemy, MissionStatus::ACCOMPLISHED);
+  utils.startCutscene();
+  utils.displaySubtitleWithDuration(Text::T_SUBTITLE_PRAISE_1, 3);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_SECONDARY2_FLAVOR1, 5);
+  utils.endCutscene();
+}
+
+// =============================================================================================
+// Victory
+// =============================================================================================
+
+void Map_X1_1::startVictoryCutscene() {
+  utils.setMissionStatus(missionIds::crossDesert, MissionStatus::ACCOMPLISHED);
+  utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::ACCOMPLISHED);
+  // The keep-alive mission pays only for a map played to its end.
+  sm.setMissionXp(missionIds::keepReinforcements, 100);
+  utils.startCutscene();
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_VICTORY_FLAVOR1, 4);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_VICTORY_FLAVOR2, 4);
+  utils.endCutscene();
+  utils.disablePlayerInteraction();
+  victoryEndGame();
+}
+
+// The howitzers' mission is won by keeping them to the end; the kill count
+// keeps whatever status it reached.
+void Map_X1_1::victoryEndGame() {
+  utils.hideDialogue();
+  utils.missionCheckerAccomplish(missionIds::keepArty);
+  showEndingText(Text::T_MISSION_VICTORY);
+}
+
+Cutscene Map_X1_1::victoryCutscene() {
+  return Cutscene::of("startVictoryCutscene", this, &Map_X1_1::startVictoryCutscene);
+}
+
+// =============================================================================================
+// Defeat
+// =============================================================================================
+
+// The ending function of the keep-alive mission: it runs from the cutscene
+// queue, in the player's turn, so "showCutscenes" stays registered.
+void Map_X1_1::missionFailed() {
+  utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::FAILED);
+  MissionScript::missionFailed();
+}
+
+void registerMap_X1_1(engine::MapRegistry& registry) { registry.add<Map_X1_1>("Map_X1_1"); }
+
+}  // namespace maps
