@@ -1,0 +1,314 @@
+#include "maps/allied/Map_L1_1.h"
+
+#include "shared/constants.h"
+#include "shared/units.h"
+
+namespace maps {
+
+using engine::ObjectListPtr;
+using engine::UnitPtr;
+
+Map_L1_1::Map_L1_1(const engine::EngineInterfaces& engine) : MissionScript("Map_L1_1", engine) {
+  expose("onGameStart", &Map_L1_1::onGameStart);
+  expose("loadValues", &Map_L1_1::loadValues);
+  expose("addAiOrders", &Map_L1_1::addAiOrders);
+  expose("startIntroCutscene", &Map_L1_1::startIntroCutscene);
+  expose("onPlayerSelected", &Map_L1_1::onPlayerSelected);
+  expose("onPlayerEnterRadius", &Map_L1_1::onPlayerEnterRadius);
+  expose("onParaTrooperDropped", &Map_L1_1::onParaTrooperDropped);
+  expose("onEnemySquadDestroyed", &Map_L1_1::onEnemySquadDestroyed);
+  expose("onEnemyDepotCaptured", &Map_L1_1::onEnemyDepotCaptured);
+  expose("onSuppliesCaptured", &Map_L1_1::onSuppliesCaptured);
+  expose("onSuppliesDestroyed", &Map_L1_1::onSuppliesDestroyed);
+  exposeShowCutscenes();
+  exposeStandardEndings();
+  exposeAttackedWarning("showAttackedWarning", Units::L_BUILDING_HQ);
+  exposeStopAttackingHint("stopAttackingHint", Units::X_BUILDING_HQ);
+}
+
+// =============================================================================================
+// Initialisation
+// =============================================================================================
+
+void Map_L1_1::onGameStart() {
+  utils.createMissions(missions);
+  setTriggers();
+  storeValues();
+  sm.gainGold(PLAYER_ID, 1000);
+  sm.gainGold(PLAYER_ID, 500, "steam");
+  // The depot is to be captured, not destroyed; stopAttackingHint tells the player so.
+  utils.setIsAttackable(ENEMY_HQ_UNIT_ID, false);
+  sm.sleep(0, "startIntroCutscene");
+}
+
+void Map_L1_1::setTriggers() {
+  addLoadValuesTrigger();
+  addShowCutscenesTrigger();  // player 0's turn start; transitionToFail removes it
+  addAiOrdersTrigger();
+  sm.addOnUnitSelectedTrigger(PLAYER_ID, -1, -1, "onPlayerSelected", "onPlayerSelected");
+  sm.addOnUnitCapturedTrigger(PLAYER_ID, Units::X_BUILDING_HQ, -1, "onEnemyDepotCaptured",
+                              "onEnemyDepotCaptured");
+  sm.addOnSquadDestroyedTrigger(-1, "onEnemySquadDestroyed", "onEnemySquadDestroyed");
+  sm.addOnUnitCapturedTrigger(PLAYER_ID, Units::N_BUILDING_CRATES, SUPPLY_CRATE_ID,
+                              "onSuppliesCaptured", "onSuppliesCaptured");
+  sm.addOnUnitDestroyedTrigger(AI_ID, Units::N_BUILDING_CRATES, SUPPLY_CRATE_ID,
+                               "onSuppliesDestroyed", "onSuppliesDestroyed");
+  sm.addOnUnitHasAttackedTrigger(PLAYER_ID, Units::X_BUILDING_HQ, -1, "stopAttackingHint",
+                                 "stopAttackingHint");
+  sm.addOnUnitDestroyedTrigger(AI_ID, Units::X_BUILDING_HQ, -1, kTransitionToFail,
+                               kTransitionToFail);
+  sm.addOnUnitHasAttackedTrigger(AI_ID, Units::L_BUILDING_HQ, -1, "showAttackedWarning",
+                                 "showAttackedWarning");
+  sm.addOnUnitDestroyedTrigger(PLAYER_ID, Units::L_BUILDING_HQ, -1, kTransitionToFail,
+                               kTransitionToFail);
+  // The scouts' area, reached on foot or from the air (see onParaTrooperDropped).
+  sm.addOnDropUnitTrigger(GlobalAbility::PARATROOPER, PLAYER_ID, -1, -1, -1,
+                          "onParaTrooperDropped", "onParaTrooperDropped");
+  sm.addOnEnterTileTrigger(3, 4, PLAYER_ID, -1, -1, true, "onPlayerEnterRadius",
+                           "onPlayerEnterRadius");
+  sm.addTriggerRadius("onPlayerEnterRadius", 3, 4, 5);
+}
+
+void Map_L1_1::storeValues() {
+  enemySquadsDestroyed = storeValue("enemySquadsDestroyed", 0);
+}
+
+void Map_L1_1::loadValues() {
+  enemySquadsDestroyed = readValue<int>("enemySquadsDestroyed");
+}
+
+// Standing orders: a squad whose list has run empty gets its one DEFEND order again.
+void Map_L1_1::addAiOrders(int squadId, const engine::Value& /*mainOrderData*/,
+                           const ObjectListPtr& allMainOrderData) {
+  if (!needsNewOrders(squadId, allMainOrderData)) return;
+  for (const StandingOrder& order : standingOrders) {
+    if (order.squadId != squadId) continue;
+    sm.log("received");
+    const int orderId =
+        sm.addOrder(squadId, order.tileX, order.tileY, -1, order.radius, AiOrder::DEFEND);
+    if (order.holdPosition) sm.enableOrderFlag(orderId, AiOrderFlag::FLAG_DONT_MOVE);
+    return;
+  }
+}
+
+// =============================================================================================
+// Intro cutscene
+// =============================================================================================
+
+// No camera move and no input block: the player reads the briefing over the map.
+void Map_L1_1::startIntroCutscene() {
+  utils.startCutscene();
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_INTRO_FLAVOR1, 4);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_INTRO_FLAVOR2, 5);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_INTRO_FLAVOR3, 5);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_INTRO_FLAVOR4, 6);
+  utils.endCutscene();
+  startMission(missionIds::SEARCH_SCOUTS);
+  startMission(missionIds::FIND_AND_CAPTURE_DEPOT);
+}
+
+void Map_L1_1::startMission(int missionId) {
+  if (missionId == missionIds::DESTROY_SQUADS) {
+    // Squads destroyed before the briefing opened the mission count already.
+    utils.setMissionProgress(missionIds::DESTROY_SQUADS, getEnemySquadsDestroyed(),
+                             SQUADS_TO_DESTROY);
+  }
+  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+}
+
+// =============================================================================================
+// Destroy-squads briefing: the first selection of a unit opens mission 2
+// =============================================================================================
+
+void Map_L1_1::onPlayerSelected() {
+  sm.removeTrigger("onPlayerSelected");
+  startDestroySquadsCutscene();
+}
+
+void Map_L1_1::startDestroySquadsCutscene() {
+  utils.startCutscene();
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_PRIMARY2_FLAVOR1, 6);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_PRIMARY2_FLAVOR2, 4);
+  utils.endCutscene();
+  startMission(missionIds::DESTROY_SQUADS);
+}
+
+// =============================================================================================
+// Scouts: the area around (3, 4), entered on foot or by a paratrooper drop
+// =============================================================================================
+
+// Whichever of the two triggers fires first removes both.
+void Map_L1_1::onPlayerEnterRadius(int tileX, int tileY) {
+  sm.removeTrigger("onPlayerEnterRadius");
+  sm.removeTrigger("onParaTrooperDropped");
+  startScoutPartyCutscene(tileX, tileY);
+}
+
+// Drops are watched everywhere; the rectangle x <= 8, y <= 8 stands for the area.
+void Map_L1_1::onParaTrooperDropped(int /*targetTileX*/, int /*targetTileY*/, int spawnedTileX,
+                                    int spawnedTileY) {
+  if (spawnedTileX > 8 || spawnedTileY > 8) return;
+  sm.removeTrigger("onParaTrooperDropped");
+  sm.removeTrigger("onPlayerEnterRadius");
+  startScoutPartyCutscene(spawnedTileX, spawnedTileY);
+}
+
+// Plays inside the callback that found the scouts, not through the queue. The two
+// ambush units are held for the script from their attacks to the end.
+void Map_L1_1::startScoutPartyCutscene(int tileX, int tileY) {
+  const int infantryId = spawnScout(Units::L_INFANTRY_AT, 3, 6);
+  spawnScout(Units::L_TANK_ARMORED_CAR, 4, 6);
+  const int tankId = spawnScout(Units::L_TANK_CRUISER_CRUSADER, 5, 6);
+  utils.setMissionStatus(missionIds::SEARCH_SCOUTS, MissionStatus::ACCOMPLISHED);
+
+  utils.startCutscene();
+  sm.moveCameraEx(5, 4, 0.7, 2, true);
+  sm.displaySubtitle(Text::T_CAMP_L1_1_PRIMARY1_FLAVOR1);  // stays through the ambush
+  utils.antiRush();
+  ambushScout(scoutCutsceneEnemySquadIds::INFANTRY_MG, infantryId);
+  ambushScout(scoutCutsceneEnemySquadIds::TANK_LIGHT, tankId);
+  sm.wait(1);
+  sm.dismissSubtitle();
+  resetScoutAttacks(infantryId);
+  resetScoutAttacks(tankId);
+
+  // The outpost and its crates: mission 4.
+  sm.revealFogOfWar(5, 2, 1, true);
+  sm.moveCameraEx(5, 2, 0.7, 2, true);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_SECONDARY1_FLAVOR1, 4);
+  sm.showMarkerAt(5, 2);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_SECONDARY1_FLAVOR2, 4);
+  sm.revealFogOfWar(5, 2, 1, false);
+  sm.revealBlackFog(5, 2, 1);
+  sm.removeAllMarkers();
+
+  sm.moveCameraEx(tileX, tileY, 0.7, 2, true);
+  utils.endCutscene();
+  utils.setMissionStatus(missionIds::CAPTURE_OUTPOST, MissionStatus::IN_PROGRESS);
+
+  sm.releaseUnit(scoutCutsceneEnemySquadIds::TANK_LIGHT);
+  sm.releaseUnit(scoutCutsceneEnemySquadIds::INFANTRY_MG);
+  // The outpost's defenders give up their hold once the scouts are found.
+  sm.removeAllOrders(enemySquadIds::OUTPOST_DEFENDER);
+  sm.addOrder(enemySquadIds::OUTPOST_DEFENDER, 4, 4, -1, 3, AiOrder::DEFEND);
+  checkForVictory();
+}
+
+// =============================================================================================
+// Squads (mission 2, a counted objective), depot (mission 3) and crates (mission 4)
+// =============================================================================================
+
+// The engine's progress is the count; the saved value is its copy for the briefing.
+void Map_L1_1::onEnemySquadDestroyed(int squadId) {
+  if (squadId < enemySquadIds::CANYON_ENTRANCE ||
+      squadId > enemySquadIds::DEPOT_TRENCH_DEFENDER_EAST) {
+    return;
+  }
+  utils.incrementMissionProgress(missionIds::DESTROY_SQUADS);
+  setEnemySquadsDestroyed(sm.getMissionProgress(missionIds::DESTROY_SQUADS));
+  utils.missionProgressFunction(
+      missionIds::DESTROY_SQUADS,
+      Cutscene::of("showDestroySquadMissionFinish", this,
+                   &Map_L1_1::showDestroySquadMissionFinish));
+}
+
+// Run by the queue, input blocked; it shows nothing itself.
+void Map_L1_1::showDestroySquadMissionFinish() {
+  sm.removeTrigger("onEnemySquadDestroyed");
+  utils.setMissionStatus(missionIds::DESTROY_SQUADS, MissionStatus::ACCOMPLISHED);
+  checkForVictory();
+}
+
+// The trigger stays: the depot is captured once.
+void Map_L1_1::onEnemyDepotCaptured() {
+  utils.setMissionStatus(missionIds::FIND_AND_CAPTURE_DEPOT, MissionStatus::ACCOMPLISHED);
+  checkForVictory();
+}
+
+void Map_L1_1::onSuppliesCaptured() {
+  sm.removeTrigger("onSuppliesCaptured");
+  sm.removeTrigger("onSuppliesDestroyed");
+  utils.setMissionStatus(missionIds::CAPTURE_OUTPOST, MissionStatus::ACCOMPLISHED);
+}
+
+void Map_L1_1::onSuppliesDestroyed() {
+  sm.removeTrigger("onSuppliesDestroyed");
+  sm.removeTrigger("onSuppliesCaptured");
+  utils.setMissionStatus(missionIds::CAPTURE_OUTPOST, MissionStatus::FAILED);
+}
+
+// =============================================================================================
+// Victory
+// =============================================================================================
+
+// The secondary mission 4 does not count. Plays at once, inside whichever callback
+// or queue entry completed the last primary mission.
+void Map_L1_1::checkForVictory() {
+  if (sm.getMissionStatus(missionIds::FIND_AND_CAPTURE_DEPOT) == MissionStatus::ACCOMPLISHED &&
+      sm.getMissionStatus(missionIds::DESTROY_SQUADS) == MissionStatus::ACCOMPLISHED &&
+      sm.getMissionStatus(missionIds::SEARCH_SCOUTS) == MissionStatus::ACCOMPLISHED) {
+    startVictoryCutscene();
+  }
+}
+
+void Map_L1_1::startVictoryCutscene() {
+  utils.startCutscene();
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_VICTORY_FLAVOR1, 5);
+  utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_VICTORY_FLAVOR2, 4);
+  utils.endCutscene();
+  utils.disablePlayerInteraction();
+  victoryEndGame();
+}
+
+// =============================================================================================
+// Defeat: the player's headquarters or the Axis depot destroyed (transitionToFail)
+// =============================================================================================
+
+// showAttackedWarning, stopAttackingHint, transitionToFail and missionFailed are
+// MissionScript's, exposed in the constructor with L_BUILDING_HQ and X_BUILDING_HQ.
+// The headquarters and the depot share the trigger id "transitionToFail", which
+// stays registered; only the defeat removes "showCutscenes".
+
+// =============================================================================================
+// Unit aids
+// =============================================================================================
+
+// A scout for player 0 in no squad; -1 when the tile was taken (a landed
+// paratrooper, another unit) and the engine spawned nothing.
+int Map_L1_1::spawnScout(int templateId, int tileX, int tileY) {
+  const UnitPtr scout = sm.spawnUnit(PLAYER_ID, templateId, tileX, tileY, -1);
+  return scout ? scout->getId() : -1;
+}
+
+// The scripted cutscene attack: plays only when both the ambusher and the scout
+// are on the map. Two attacks per turn for the scout until the reset after the
+// ambush.
+void Map_L1_1::ambushScout(int attackerId, int scoutId) {
+  if (!units.getUnitById(attackerId)) return;
+  const UnitPtr scout = scoutId == -1 ? nullptr : units.getUnitById(scoutId);
+  if (!scout) return;
+  sm.retainUnit(attackerId);
+  scout->setAttacksPerTurn(2);
+  sm.attackUnitEx(attackerId, scoutId, true);
+  utils.antiRush();
+}
+
+void Map_L1_1::resetScoutAttacks(int scoutId) {
+  if (scoutId == -1) return;
+  if (const UnitPtr scout = units.getUnitById(scoutId)) scout->setAttacksPerTurn(1);
+}
+
+// =============================================================================================
+// Saved values
+// =============================================================================================
+
+int Map_L1_1::getEnemySquadsDestroyed() const { return enemySquadsDestroyed; }
+
+// Write-through, unclamped: a count past 7 is stored as it is.
+void Map_L1_1::setEnemySquadsDestroyed(int value) {
+  writeThrough("enemySquadsDestroyed", enemySquadsDestroyed, value);
+}
+
+void registerMap_L1_1(engine::MapRegistry& registry) { registry.add<Map_L1_1>("Map_L1_1"); }
+
+}  // namespace maps
