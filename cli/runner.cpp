@@ -1,0 +1,588 @@
+#include "cli/runner.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "shared/constants.h"
+#include "sim/simulator.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string statusName(int status) {
+  switch (status) {
+    case MissionStatus::NOT_STARTED: return "NOT_STARTED";
+    case MissionStatus::IN_PROGRESS: return "IN_PROGRESS";
+    case MissionStatus::FAILED: return "FAILED";
+    case MissionStatus::ACCOMPLISHED: return "ACCOMPLISHED";
+  }
+  return "status " + std::to_string(status);
+}
+
+std::string tileText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+std::string numberText(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+std::string listText(const std::vector<int>& list) {
+  std::string out;
+  for (int v : list) out += (out.empty() ? "" : ",") + std::to_string(v);
+  return out.empty() ? "an empty list" : out;
+}
+
+std::string dictText(const engine::DictValue& v) {
+  if (v.isBool()) return v.asBool() ? "true" : "false";
+  if (v.isList()) return "list " + listText(v.asList());
+  if (v.isText()) return "text '" + v.asText() + "'";
+  return numberText(v.asNumber());
+}
+
+// A temporary folder for the run's save files, gone when the run ends.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "mission-sim-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A bad input found while running (a placement the engine refuses, a save
+// file that cannot be resumed): the run stops with status 2.
+struct BadInput {
+  std::string message;
+};
+
+class Runner {
+ public:
+  Runner(const Scenario& scenario, const RunOptions& options, std::ostream& out)
+      : sc_(scenario), options_(options), out_(out) {}
+
+  int run(const std::string& map, const engine::MapRegistry& maps) {
+    sim_.journal().setListener([this](const sim::JournalEntry& e) {
+      if (!options_.quiet || e.kind == sim::JournalEntry::Kind::Error) out_ << e.line() << '\n';
+    });
+    setUp();
+    if (sim::Outcome o = sim_.loadMap(maps, map); !o) {
+      throw BadInput{where(sc_.setup.mapLine) + o.error};
+    }
+    for (const Command& c : sc_.commands) {
+      execute(c);
+      resumeIfDue();
+    }
+    summary();
+    return failed_ + impossible_ > 0 ? kExpectationFailed : kAllHeld;
+  }
+
+ private:
+  std::string where(int line) const {
+    return line > 0 ? sc_.file + ":" + std::to_string(line) + ": " : sc_.file + ": ";
+  }
+
+  void setUp() {
+    const Setup& s = sc_.setup;
+    sim_.setMapSize(s.width, s.height);
+    sim_.setSeed(s.seed);
+    sim_.setPlatform(s.platform);
+    sim_.setScriptedAttackDamage(s.damage);
+    sim_.setControllerConnected(s.controller);
+    for (auto [player, faction] : s.factions) sim_.setFaction(player, faction);
+    for (const Placement& p : s.placements) {
+      sim::UnitSpec u;
+      u.id = p.id;
+      u.templateId = p.templateId;
+      u.player = p.player;
+      u.squad = p.squad;
+      u.x = p.x;
+      u.y = p.y;
+      u.health = p.hp;
+      u.fuel = p.fuel;
+      u.ammo = p.ammo;
+      u.actionPoints = p.ap;
+      u.supply = p.supply;
+      u.hidden = p.hidden;
+      u.entrenched = p.entrenched;
+      u.attackable = !p.unattackable;
+      u.capturable = !p.uncapturable;
+      sim::Outcome o = p.mine ? sim_.placeMine(u) : sim_.placeUnit(u);
+      if (!o) throw BadInput{where(p.line) + (p.mine ? "mine: " : "unit: ") + o.error};
+    }
+    for (auto [x, y] : s.smoke) {
+      if (sim::Outcome o = sim_.placeSmoke(x, y); !o) throw BadInput{sc_.file + ": smoke: " + o.error};
+    }
+  }
+
+  // ---- Reports ---------------------------------------------------------------------------
+
+  void fail(const Command& c, const std::string& expected, const std::string& found) {
+    ++failed_;
+    out_ << where(c.line) << c.source << ": expected " << expected << ", found " << found << '\n';
+  }
+  void impossible(const Command& c, const std::string& why) {
+    ++impossible_;
+    out_ << where(c.line) << c.source << ": cannot happen: " << why << '\n';
+  }
+  void check(const Command& c, bool held, const std::string& expected, const std::string& found) {
+    if (held) ++held_;
+    else fail(c, expected, found);
+  }
+  // Runs an event; an event the engine refuses is reported and changes nothing.
+  void event(const Command& c, const sim::Outcome& o) {
+    if (!o) impossible(c, o.error);
+  }
+
+  // ---- Units named by a command ------------------------------------------------------------
+
+  // The ids a reference names now: one unit, or a squad's units in id order.
+  // Reports the command as impossible and gives nothing when it names no unit.
+  std::vector<int> resolve(const Command& c, const UnitRef& r, bool mine = false) {
+    switch (r.kind) {
+      case UnitRef::Kind::Id:
+        if (sim_.unit(r.a)) return {r.a};
+        impossible(c, "unit " + r.text() + " is not on the map");
+        return {};
+      case UnitRef::Kind::Tile: {
+        const sim::UnitRecord* u = mine ? mineAt(r.a, r.b) : sim_.unitAt(r.a, r.b);
+        if (u) return {u->id};
+        impossible(c, std::string("no ") + (mine ? "mine" : "unit") + " on tile " + tileText(r.a, r.b));
+        return {};
+      }
+      case UnitRef::Kind::Squad: {
+        std::vector<int> ids = sim_.squadUnits(r.a);
+        if (ids.empty()) impossible(c, "squad " + std::to_string(r.a) + " has no unit on the map");
+        return ids;
+      }
+    }
+    return {};
+  }
+  std::optional<int> one(const Command& c, std::size_t arg, bool mine = false) {
+    std::vector<int> ids = resolve(c, c.unit(arg), mine);
+    if (ids.empty()) return std::nullopt;
+    return ids.front();
+  }
+  const sim::UnitRecord* mineAt(int x, int y) const {
+    for (const auto& [id, u] : sim_.world().units) {
+      if (u->mine && u->onMap && u->x == x && u->y == y) return u.get();
+    }
+    return nullptr;
+  }
+  // The unit a reference names now, or nullptr (an expectation reads, it does not fail here).
+  const sim::UnitRecord* lookup(const UnitRef& r) const {
+    return r.kind == UnitRef::Kind::Tile ? sim_.unitAt(r.a, r.b) : sim_.unit(r.a);
+  }
+
+  template <class Event>
+  void withUnit(const Command& c, std::size_t arg, Event&& ev) {
+    if (auto id = one(c, arg)) event(c, ev(*id));
+  }
+  template <class Event>
+  void withUnits(const Command& c, Event&& ev) {
+    auto a = one(c, 0);
+    if (!a) return;
+    auto b = one(c, 1);
+    if (!b) return;
+    event(c, ev(*a, *b));
+  }
+
+  // ---- Commands ----------------------------------------------------------------------------
+
+  void execute(const Command& c) {
+    switch (c.op) {
+      case Op::Start:
+        subtitlesCarried_.clear();
+        if (c.has(0)) {
+          const Arg& a = c.args[0];
+          if (auto* i = std::get_if<int>(&a)) sim_.startGame(engine::Value(*i));
+          else if (auto* b = std::get_if<bool>(&a)) sim_.startGame(engine::Value(*b));
+          else sim_.startGame(engine::Value(c.text(0)));
+        } else {
+          sim_.startGame();
+        }
+        break;
+      case Op::Wait: sim_.runFor(c.number(0)); break;
+      case Op::Settle:
+        if (!sim_.settle()) impossible(c, "still waiting after an hour of game time: " + waiting());
+        break;
+      case Op::EndTurn: {
+        int count = c.has(0) ? c.integer(0) : 1;
+        for (int i = 0; i < count; ++i) {
+          sim_.endTurn(1);
+          if (i + 1 < count) resumeIfDue();
+        }
+        break;
+      }
+      case Op::Destroy:
+        for (int id : resolve(c, c.unit(0))) event(c, sim_.destroyUnit(id));
+        break;
+      case Op::Remove:
+        for (int id : resolve(c, c.unit(0))) event(c, sim_.removeUnit(id));
+        break;
+      case Op::Move:
+        withUnit(c, 0, [&](int id) { return sim_.moveUnit(id, c.integer(1), c.integer(2)); });
+        break;
+      case Op::Set: {
+        auto field = sim::unitFieldByName(c.text(1));
+        double value = std::holds_alternative<bool>(c.args[2]) ? (c.flag(2) ? 1.0 : 0.0) : c.number(2);
+        withUnit(c, 0, [&](int id) { return sim_.setUnitField(id, *field, value); });
+        break;
+      }
+      case Op::Attack: {
+        auto attacker = one(c, 0);
+        auto defender = attacker ? one(c, 1) : std::nullopt;
+        if (!defender) break;
+        std::vector<int> hits;
+        if (c.has(3)) {
+          for (const UnitRef& r : c.units(3)) {
+            std::vector<int> ids = resolve(c, r);
+            if (ids.empty()) return;
+            hits.push_back(ids.front());
+          }
+        }
+        std::optional<double> damage;
+        if (c.has(2)) damage = c.number(2);
+        event(c, sim_.attack(*attacker, *defender, damage, std::move(hits)));
+        break;
+      }
+      case Op::Capture: withUnits(c, [&](int a, int b) { return sim_.capture(a, b); }); break;
+      case Op::Sight: withUnits(c, [&](int a, int b) { return sim_.sight(a, b); }); break;
+      case Op::Select: withUnit(c, 0, [&](int id) { return sim_.selectUnit(id); }); break;
+      case Op::Deselect: withUnit(c, 0, [&](int id) { return sim_.deselectUnit(id); }); break;
+      case Op::SelectTile: event(c, sim_.selectTile(c.integer(0), c.integer(1), c.integer(2))); break;
+      case Op::DeselectTile:
+        event(c, sim_.deselectTile(c.integer(0), c.integer(1), c.integer(2)));
+        break;
+      case Op::Button:
+        withUnit(c, 0, [&](int id) { return sim_.selectButton(id, c.integer(1)); });
+        break;
+      case Op::ButtonOff:
+        withUnit(c, 0, [&](int id) { return sim_.deselectButton(id, c.integer(1)); });
+        break;
+      case Op::Build:
+        event(c, sim_.build(c.integer(0), c.integer(1), c.integer(2), c.integer(3)));
+        break;
+      case Op::Supply: withUnits(c, [&](int a, int b) { return sim_.supply(a, b); }); break;
+      case Op::Occupy: withUnits(c, [&](int a, int b) { return sim_.occupy(a, b); }); break;
+      case Op::Unload: withUnits(c, [&](int a, int b) { return sim_.unload(a, b); }); break;
+      case Op::Purchase: event(c, sim_.purchase(c.integer(0))); break;
+      case Op::BunkerCleared: withUnits(c, [&](int a, int b) { return sim_.bunkerCleared(a, b); }); break;
+      case Op::MineDisarmed: event(c, sim_.mineDisarmed(c.integer(0))); break;
+      case Op::MineDetected:
+        if (auto id = one(c, 0, true)) event(c, sim_.mineDetected(*id));
+        break;
+      case Op::MineTriggered:
+        if (auto id = one(c, 0, true)) event(c, sim_.mineTriggered(*id));
+        break;
+      case Op::Drop:
+        event(c, sim_.drop(c.integer(0), c.integer(1), c.integer(2), c.integer(3), c.integer(4),
+                           c.integer(5)));
+        break;
+      case Op::Airstrike:
+        event(c, sim_.airstrike(c.integer(0), c.integer(1), c.integer(2), c.integer(3)));
+        break;
+      case Op::Radar: event(c, sim_.radar(c.integer(0), c.integer(1), c.integer(2), c.integer(3))); break;
+      case Op::SmokeRound: {
+        auto mortar = one(c, 0);
+        if (!mortar) break;
+        std::vector<int> inSmoke;
+        for (const UnitRef& r : c.units(3)) {
+          std::vector<int> ids = resolve(c, r);
+          if (ids.empty()) return;
+          inSmoke.push_back(ids.front());
+        }
+        event(c, sim_.smokeRound(*mortar, c.integer(1), c.integer(2), std::move(inSmoke)));
+        break;
+      }
+      case Op::DefendHelp: event(c, sim_.defendHelp(c.integer(0))); break;
+      case Op::CompleteOrder: event(c, sim_.completeOrder(c.integer(0))); break;
+      case Op::Cursor: event(c, sim_.controllerSelectTile(c.integer(0), c.integer(1))); break;
+      case Op::Release: event(c, sim_.controllerButtonReleased(c.integer(0))); break;
+      case Op::Save: {
+        sim::Outcome o = sim_.save(savePath(c.text(0)));
+        if (!o) impossible(c, o.error);
+        else if (o.droppedWaits > 0 && !options_.quiet)
+          out_ << where(c.line) << "the save left out " << o.droppedWaits << " waiting call(s)\n";
+        break;
+      }
+      case Op::Resume:
+        if (sim::Outcome o = sim_.resume(savePath(c.text(0))); !o) {
+          throw BadInput{where(c.line) + "resume: " + o.error};
+        }
+        subtitlesCarried_.clear();
+        break;
+      default: expect(c); break;
+    }
+  }
+
+  void expect(const Command& c) {
+    const sim::World& w = sim_.world();
+    switch (c.op) {
+      case Op::ExpectMission: {
+        const sim::Mission* m = sim_.mission(c.integer(0));
+        std::string expected = "mission " + std::to_string(c.integer(0)) + " " + statusName(c.integer(1));
+        bool withProgress = c.has(2);
+        if (withProgress) expected += " " + std::to_string(c.integer(2)) + "/" + std::to_string(c.integer(3));
+        if (!m) {
+          check(c, false, expected, "no such mission");
+          break;
+        }
+        std::string found = statusName(m->status);
+        if (withProgress) found += " " + std::to_string(m->progress) + "/" + std::to_string(m->maximum);
+        bool held = m->status == c.integer(1) &&
+                    (!withProgress || (m->progress == c.integer(2) && m->maximum == c.integer(3)));
+        check(c, held, expected, found);
+        break;
+      }
+      case Op::ExpectMissionGone: {
+        const sim::Mission* m = sim_.mission(c.integer(0));
+        check(c, !m, "mission " + std::to_string(c.integer(0)) + " gone",
+              m ? "it exists, " + statusName(m->status) : "");
+        break;
+      }
+      case Op::ExpectOver: {
+        const std::string& want = c.text(0);
+        std::string found = outcome();
+        bool held = want.empty() ? sim_.gameOver() : found == want;
+        check(c, held, want.empty() ? "the game over" : "the game over in " + want, found);
+        break;
+      }
+      case Op::ExpectWinner: {
+        auto winner = sim_.winner();
+        check(c, sim_.gameOver() && winner == c.integer(0),
+              "player " + std::to_string(c.integer(0)) + " the winner", outcome());
+        break;
+      }
+      case Op::ExpectRunning: check(c, !sim_.gameOver(), "the game running", outcome()); break;
+      case Op::ExpectSubtitle: {
+        const std::string& key = c.text(0);
+        bool held = std::count(w.subtitlesShown.begin(), w.subtitlesShown.end(), key) ||
+                    subtitlesCarried_.count(key);
+        check(c, held, "subtitle " + key + " shown", shownSubtitles());
+        break;
+      }
+      case Op::ExpectSubtitleNow: {
+        const std::string& key = c.text(0);
+        std::string now = w.subtitle.value_or("");
+        check(c, now == key, key.empty() ? "no subtitle" : "subtitle " + key,
+              now.empty() ? "none" : now);
+        break;
+      }
+      case Op::ExpectLog: {
+        bool held = false;
+        for (const sim::JournalEntry* e : sim_.journal().ofKind(sim::JournalEntry::Kind::Log)) {
+          if (e->text.find(c.text(0)) != std::string::npos) held = true;
+        }
+        check(c, held, "a log line containing '" + c.text(0) + "'", "none");
+        break;
+      }
+      case Op::ExpectUnitAt: {
+        const sim::UnitRecord* u = lookup(c.unit(0));
+        int x = c.integer(1), y = c.integer(2);
+        check(c, u && u->x == x && u->y == y, "unit " + c.unit(0).text() + " at " + tileText(x, y),
+              u ? "it at " + tileText(u->x, u->y) : "no such unit on the map");
+        break;
+      }
+      case Op::ExpectUnitGone: {
+        const sim::UnitRecord* u = lookup(c.unit(0));
+        check(c, !u, "unit " + c.unit(0).text() + " gone",
+              u ? "unit " + std::to_string(u->id) + " at " + tileText(u->x, u->y) : "");
+        break;
+      }
+      case Op::ExpectSquad: {
+        auto n = static_cast<int>(sim_.squadUnits(c.integer(0)).size());
+        check(c, n == c.integer(1),
+              std::to_string(c.integer(1)) + " unit(s) in squad " + std::to_string(c.integer(0)),
+              std::to_string(n));
+        break;
+      }
+      case Op::ExpectDict: {
+        const DictExpectation& d = c.dict(1);
+        engine::DictValue v = sim_.dictValue(c.text(0)).value_or(engine::DictValue());
+        bool held = false;
+        std::string expected;
+        switch (d.kind) {
+          case DictExpectation::Kind::Number:
+            held = v.isNumber() && v.asNumber() == d.number;
+            expected = numberText(d.number);
+            break;
+          case DictExpectation::Kind::Bool:
+            held = v.isBool() && v.asBool() == d.boolean;
+            expected = d.boolean ? "true" : "false";
+            break;
+          case DictExpectation::Kind::List:
+            held = v.isList() && v.asList() == d.list;
+            expected = "list " + listText(d.list);
+            break;
+          case DictExpectation::Kind::Text:
+            held = v.isText() && v.asText() == d.text;
+            expected = "text '" + d.text + "'";
+            break;
+        }
+        check(c, held, c.text(0) + " = " + expected, dictText(v));
+        break;
+      }
+      case Op::ExpectGold: {
+        long long gold = sim_.gold(c.integer(0));
+        check(c, gold == c.integer(1), "gold " + std::to_string(c.integer(1)), std::to_string(gold));
+        break;
+      }
+      case Op::ExpectInput:
+        check(c, w.inputBlocked == c.flag(0), c.flag(0) ? "input blocked" : "input free",
+              w.inputBlocked ? "blocked" : "free");
+        break;
+      case Op::ExpectCutscene:
+        check(c, w.cutscene == c.flag(0), c.flag(0) ? "cutscene on" : "cutscene off",
+              w.cutscene ? "on" : "off");
+        break;
+      case Op::ExpectCamera:
+        check(c, w.camera.x == c.integer(0) && w.camera.y == c.integer(1),
+              "camera at " + tileText(c.integer(0), c.integer(1)), tileText(w.camera.x, w.camera.y));
+        break;
+      case Op::ExpectMarker: {
+        std::string found;
+        for (const auto& [tile, scale] : w.markers) {
+          found += (found.empty() ? "" : " ") + tileText(tile.first, tile.second);
+        }
+        check(c, w.markers.count({c.integer(0), c.integer(1)}) != 0,
+              "a marker on " + tileText(c.integer(0), c.integer(1)),
+              found.empty() ? "no marker" : "markers on " + found);
+        break;
+      }
+      case Op::ExpectOrders: {
+        int n = sim_.orderCount(c.integer(0));
+        check(c, n == c.integer(1),
+              std::to_string(c.integer(1)) + " order(s) for squad " + std::to_string(c.integer(0)),
+              std::to_string(n));
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // ---- Saves -------------------------------------------------------------------------------
+
+  // Relative save names live in the run's own temporary folder, so a scenario
+  // leaves no files behind.
+  std::string savePath(const std::string& name) {
+    if (fs::path(name).is_absolute()) return name;
+    if (temp_.path().empty()) throw BadInput{"mission-sim: cannot create a temporary folder for save files"};
+    return (temp_.path() / name).string();
+  }
+
+  // With --resume-each-turn: once a turn of player 0 has begun and nothing
+  // waits any more, save and resume before the scenario goes on.
+  void resumeIfDue() {
+    if (!options_.resumeEachTurn) return;
+    int turn = sim_.currentTurn();
+    if (turn != lastTurn_) {
+      lastTurn_ = turn;
+      resumeDue_ = sim_.currentPlayer() == 0;
+    }
+    if (!resumeDue_ || sim_.gameOver() || !sim_.suspendedCalls().empty()) return;
+    resumeDue_ = false;
+    // A resume forgets which subtitles were shown; the scenario's checks must not.
+    for (const std::string& key : sim_.world().subtitlesShown) subtitlesCarried_.insert(key);
+    std::string path = savePath("turn-" + std::to_string(turn) + ".save");
+    std::string what = "resume-each-turn, turn " + std::to_string(turn);
+    sim::Outcome o = sim_.save(path);
+    if (o) o = sim_.resume(path);
+    if (!o) {
+      ++impossible_;
+      out_ << sc_.file << ": " << what << ": " << o.error << '\n';
+    }
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+
+  // ---- Summary -----------------------------------------------------------------------------
+
+  std::string outcome() const {
+    if (!sim_.gameOver()) return "running";
+    if (auto winner = sim_.winner()) return "winner " + std::to_string(*winner);
+    return sim_.victory() ? "victory" : "defeat";
+  }
+  std::string shownSubtitles() const {
+    std::set<std::string> all(subtitlesCarried_);
+    all.insert(sim_.world().subtitlesShown.begin(), sim_.world().subtitlesShown.end());
+    std::string out;
+    for (const std::string& k : all) out += (out.empty() ? "" : " ") + k;
+    return out.empty() ? "none shown" : out;
+  }
+  std::string waiting() const {
+    std::string out;
+    for (const sim::SuspendedCall& s : sim_.suspendedCalls()) {
+      out += (out.empty() ? "" : "; ") + s.callback + " (wait " + std::to_string(s.waitNumber) +
+             ", after " + s.lastOperation + ")";
+    }
+    return out.empty() ? "calls scheduled" : out;
+  }
+
+  void summary() {
+    out_ << "---- " << sc_.file << '\n';
+    for (const auto& [id, m] : sim_.world().missions) {
+      out_ << "mission " << id << (m.primary ? " primary   " : " secondary ") << m.textKey << ' '
+           << statusName(m.status) << ' ' << m.progress << '/' << m.maximum << '\n';
+    }
+    out_ << "outcome: " << outcome() << " (turn " << sim_.currentTurn() << ", round "
+         << sim_.currentRound() << ")\n";
+    out_ << "expectations: " << held_ << " held, " << failed_ << " failed";
+    if (impossible_) out_ << "; " << impossible_ << " event(s) could not happen";
+    out_ << '\n';
+  }
+
+  const Scenario& sc_;
+  const RunOptions& options_;
+  std::ostream& out_;
+  sim::Simulator sim_;
+  TempDir temp_;
+  int held_ = 0, failed_ = 0, impossible_ = 0;
+  int lastTurn_ = -1;
+  bool resumeDue_ = false;
+  std::set<std::string> subtitlesCarried_;
+};
+
+}  // namespace
+
+int playScenario(const Scenario& scenario, const std::string& map,
+                 const engine::MapRegistry& maps, const RunOptions& options, std::ostream& out,
+                 std::ostream& err) {
+  std::string mapLine = scenario.setup.mapLine > 0
+                            ? scenario.file + ":" + std::to_string(scenario.setup.mapLine) + ": map: "
+                            : scenario.file + ": ";
+  if (!scenario.setup.map.empty() && scenario.setup.map != map) {
+    err << mapLine << "the scenario is for '" << scenario.setup.map << "', not '" << map << "'\n";
+    return kBadInput;
+  }
+  if (!maps.contains(map)) {
+    err << mapLine << "unknown map '" << map << "'\n";
+    return kBadInput;
+  }
+  try {
+    Runner runner(scenario, options, out);
+    return runner.run(map, maps);
+  } catch (const BadInput& e) {
+    out.flush();
+    err << e.message << '\n';
+    return kBadInput;
+  }
+}
+
+}  // namespace cli
