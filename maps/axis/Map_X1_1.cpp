@@ -397,8 +397,9 @@ void Map_X1_1::enemyDestroyAccomplished() {
 
 void Map_X1_1::startVictoryCutscene() {
   utils.setMissionStatus(missionIds::crossDesert, MissionStatus::ACCOMPLISHED);
-  utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::ACCOMPLISHED);
-  // The keep-alive mission pays only for a map played to its end.
+  // The keep-alive mission is closed here, if still open, and pays only for a
+  // map played to its end.
+  utils.missionCheckerAccomplish(missionIds::keepReinforcements);
   sm.setMissionXp(missionIds::keepReinforcements, 100);
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_VICTORY_FLAVOR1, 4);
