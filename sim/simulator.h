@@ -112,6 +112,8 @@ class Simulator {
   void setControllerConnected(bool connected);
   void setMouseControl(bool mouse);
   void setFaction(int player, int factionId);
+  // switchUnit turns a unit of either template into the other (kept both ways).
+  void setOtherForm(int templateId, int otherTemplateId);
   Outcome placeUnit(const UnitSpec& unit);
   Outcome placeMine(const UnitSpec& mine);
   Outcome placeSmoke(int x, int y);

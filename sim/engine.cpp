@@ -1,0 +1,344 @@
+#include "sim/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "shared/constants.h"
+#include "shared/units.h"
+#include "sim/format.h"
+
+namespace sim {
+
+engine::TilePtr UnitRecord::getCurrentHexTile() const {
+  if (!onMap) return nullptr;
+  return std::make_shared<TileObject>(x, y, smoke);
+}
+
+}  // namespace sim
+
+namespace sim::detail {
+
+bool isMineTemplate(int templateId) {
+  return templateId == Units::N_MINE_LAND || templateId == Units::TUT_N_MINE_LAND;
+}
+
+Engine::Engine()
+    : scheduler([this](const std::string& e) { error(e); },
+                [this](const std::string& name) -> const engine::Callback* {
+                  return script ? script->callbacks().find(name) : nullptr;
+                },
+                [this] { return callsAllowed(); }),
+      rng(0) {}
+
+Engine::~Engine() {
+  // Unwind suspended calls while the script they belong to still exists.
+  scheduler.dropAll();
+}
+
+void Engine::record(JournalEntry::Kind kind, std::string text) {
+  journal.add({kind, scheduler.now(), world.turn, world.round, std::move(text)});
+}
+
+void Engine::op(std::string text) {
+  scheduler.noteOperation(text);
+  record(JournalEntry::Kind::Operation, std::move(text));
+}
+
+void Engine::error(std::string text) { record(JournalEntry::Kind::Error, std::move(text)); }
+
+// ---- units ---------------------------------------------------------------------------------
+
+UnitRecord* Engine::liveUnit(int id) {
+  auto it = world.units.find(id);
+  if (it == world.units.end() || !it->second->alive || it->second->mine) return nullptr;
+  return it->second.get();
+}
+
+UnitRecord* Engine::onMapUnit(int id) {
+  UnitRecord* u = liveUnit(id);
+  return u && u->onMap ? u : nullptr;
+}
+
+UnitRecord* Engine::liveMine(int id) {
+  auto it = world.units.find(id);
+  if (it == world.units.end() || !it->second->alive || !it->second->mine) return nullptr;
+  return it->second.get();
+}
+
+UnitRecord* Engine::unitOn(int x, int y) {
+  for (auto& [id, u] : world.units)
+    if (u->alive && u->onMap && !u->mine && u->x == x && u->y == y) return u.get();
+  return nullptr;
+}
+
+UnitRecord* Engine::mineOn(int x, int y) {
+  for (auto& [id, u] : world.units)
+    if (u->alive && u->onMap && u->mine && u->x == x && u->y == y) return u.get();
+  return nullptr;
+}
+
+UnitRecordPtr Engine::newUnit(int player, int templateId, int x, int y, int squad, bool mine,
+                              int id) {
+  auto u = std::make_shared<UnitRecord>();
+  u->id = id < 0 ? world.nextUnitId++ : id;
+  u->templateId = templateId;
+  u->player = player;
+  u->squad = squad > 0 ? squad : 0;
+  u->x = x;
+  u->y = y;
+  u->mine = mine;
+  u->smoke = world.smoke;
+  world.units[u->id] = u;
+  return u;
+}
+
+
+engine::TilePtr Engine::tileObject(int x, int y) const {
+  return std::make_shared<TileObject>(x, y, world.smoke);
+}
+
+Probe Engine::unitProbe(const UnitRecord& u) {
+  Probe p;
+  p.values = {u.player, u.templateId, u.id};
+  return p;
+}
+
+engine::UnitPtr Engine::getUnitById(int instanceId) {
+  auto it = world.units.find(instanceId);
+  if (it == world.units.end() || !it->second->alive) return nullptr;
+  return it->second;
+}
+
+engine::UnitPtr Engine::getUnitAt(int tileX, int tileY) {
+  UnitRecord* u = unitOn(tileX, tileY);
+  return u ? world.units[u->id] : nullptr;
+}
+
+engine::UnitPtr Engine::getMineAt(int tileX, int tileY) {
+  UnitRecord* u = mineOn(tileX, tileY);
+  return u ? world.units[u->id] : nullptr;
+}
+
+engine::TilePtr Engine::getTileAt(int x, int y) {
+  return inOnMap(x, y) ? tileObject(x, y) : nullptr;
+}
+
+// ---- dispatch ------------------------------------------------------------------------------
+
+void Engine::call(const std::string& name, std::vector<engine::Value> args) {
+  if (!callsAllowed()) return;
+  scheduler.start(name, script ? script->callbacks().find(name) : nullptr, std::move(args));
+}
+
+void Engine::fire(TriggerKind kind, const Probe& probe, const std::vector<engine::Value>& args) {
+  if (!callsAllowed()) return;
+  triggers.fire(kind, probe, [&](const Registration& r) {
+    if (!callsAllowed()) return;
+    if (!r.resolved) {
+      error("unknown callback '" + r.callback + "' of trigger '" + r.triggerId + "'");
+      return;
+    }
+    scheduler.start(r.callback, r.resolved, args);
+  });
+}
+
+void Engine::enterTile(UnitRecord& u) {
+  Probe p;
+  p.values = {u.x, u.y, u.player, u.templateId, u.id};
+  p.tile = {u.x, u.y};
+  p.hasTile = true;
+  bool smoke = world.smoke->count({u.x, u.y}) != 0;
+  fire(TriggerKind::EnterTile, p, {u.x, u.y, u.player, u.templateId, u.id, smoke});
+}
+
+void Engine::place(UnitRecord& u, int x, int y) {
+  u.x = x;
+  u.y = y;
+  u.onMap = true;
+  u.carrier = -1;
+}
+
+void Engine::moveTo(UnitRecord& u, int x, int y) {
+  place(u, x, y);
+  enterTile(u);
+  fire(TriggerKind::UnitMoved, unitProbe(u), {world.units[u.id]});
+}
+
+void Engine::takeOff(UnitRecord& u) {
+  u.alive = false;
+  u.onMap = false;
+  if (u.carrier >= 0) {
+    auto it = world.units.find(u.carrier);
+    if (it != world.units.end()) std::erase(it->second->cargo, u.id);
+  }
+}
+
+void Engine::destroy(UnitRecord& u) {
+  if (!u.alive) return;
+  UnitRecordPtr keep = world.units[u.id];
+  takeOff(u);
+  for (int carried : std::vector<int>(u.cargo)) {
+    if (UnitRecord* c = liveUnit(carried)) destroy(*c);
+  }
+  if (u.mine) return;
+  fire(TriggerKind::UnitDestroyed, unitProbe(u), {keep});
+  if (u.squad > 0) {
+    bool left = std::any_of(world.units.begin(), world.units.end(), [&](const auto& kv) {
+      const UnitRecord& o = *kv.second;
+      return o.alive && !o.mine && o.squad == u.squad && o.player == u.player;
+    });
+    if (!left) {
+      Probe p;
+      p.values = {u.squad};
+      if (isComputer(u.player)) {
+        fire(TriggerKind::SquadDestroyed, p, {u.squad});
+      } else {
+        fire(TriggerKind::PlayerSquadDestroyed, p, {});
+      }
+    }
+  }
+}
+
+void Engine::applyAttack(UnitRecord& attacker, UnitRecord& defender, double damage,
+                         const std::vector<UnitRecord*>& areaHits) {
+  UnitRecordPtr a = world.units[attacker.id], d = world.units[defender.id];
+  std::vector<UnitRecordPtr> hit;
+  if (areaHits.empty()) {
+    hit.push_back(d);
+  } else {
+    for (UnitRecord* h : areaHits) hit.push_back(world.units[h->id]);
+  }
+  for (auto& h : hit) h->health -= damage;
+  if (attacker.attacksLeft > 0) --attacker.attacksLeft;
+  std::vector<engine::ListElement> elements(hit.begin(), hit.end());
+  Probe p;
+  p.values = {a->player, a->templateId, a->id};
+  p.second = {d->player, d->templateId, d->id};
+  p.hasSecond = true;
+  fire(TriggerKind::UnitHasAttacked, p,
+       {a, areaHits.empty() ? 0 : 1, d,
+        engine::ObjectListPtr(std::make_shared<ListObject>(std::move(elements))),
+        static_cast<int>(hit.size())});
+  for (auto& h : hit)
+    if (h->alive && h->health <= 0) destroy(*h);
+}
+
+// ---- turns ---------------------------------------------------------------------------------
+
+void Engine::startTurn() {
+  world.round = world.turn / 2;
+  const int player = currentPlayer();
+  for (auto& [id, u] : world.units) {
+    if (u->alive && u->player == player) {
+      u->actionPoints = u->refillActionPoints;
+      u->attacksLeft = u->attacksPerTurn;
+    }
+  }
+  record(JournalEntry::Kind::Event, line("turn starts", world.turn, "player", player));
+  Probe p;
+  p.values = {player, world.turn, world.round};
+  fire(TriggerKind::TurnStart, p, {player, world.turn, world.round});
+  // runForPlayer calls kept for this player's turn, in the order asked.
+  std::vector<std::string> due;
+  std::erase_if(turnCalls, [&](const auto& c) {
+    if (c.first != player) return false;
+    due.push_back(c.second);
+    return true;
+  });
+  for (const auto& name : due) call(name, {});
+  if (isComputer(player) && world.aiCalculationEnabled && !endTurnRequested) {
+    std::set<int> squads;
+    for (auto& [id, u] : world.units)
+      if (u->alive && !u->mine && u->player == player && u->squad > 0) squads.insert(u->squad);
+    for (int squad : squads) {
+      if (!callsAllowed() || endTurnRequested) break;
+      std::vector<engine::ListElement> ids;
+      for (const Order& o : world.orders[squad]) ids.emplace_back(o.id);
+      int main = ids.empty() ? -1 : world.orders[squad].front().id;
+      Probe q;
+      fire(TriggerKind::AiCalculation, q,
+           {squad, main, engine::ObjectListPtr(std::make_shared<ListObject>(std::move(ids)))});
+    }
+  }
+}
+
+void Engine::finishTurn() {
+  const int player = currentPlayer();
+  Probe p;
+  p.values = {player, world.turn, world.round};
+  fire(TriggerKind::TurnEnd, p, {player, world.turn, world.round});
+  ++world.turn;
+  startTurn();
+}
+
+void Engine::expireSubtitle() {
+  if (world.subtitleHidesAt && *world.subtitleHidesAt <= scheduler.now()) {
+    world.subtitle.reset();
+    world.subtitleHidesAt.reset();
+  }
+}
+
+void Engine::afterEvent() {
+  if (eventDepth > 0 || scheduler.inCall()) return;
+  for (;;) {
+    scheduler.runDue();
+    expireSubtitle();
+    if (world.gameOver || !endTurnRequested) break;
+    endTurnRequested = false;
+    finishTurn();
+  }
+  if (world.gameOver) {
+    scheduler.dropAll();
+    turnCalls.clear();
+  }
+}
+
+void Engine::advance(double seconds) {
+  const double target = scheduler.now() + std::max(0.0, seconds);
+  for (;;) {
+    double next = 0;
+    bool has = scheduler.next(next) && next <= target && !world.gameOver;
+    // A timed subtitle hides at its own time, before later calls run.
+    if (world.subtitleHidesAt && *world.subtitleHidesAt <= target &&
+        (!has || *world.subtitleHidesAt < next)) {
+      scheduler.setNow(std::max(scheduler.now(), *world.subtitleHidesAt));
+      expireSubtitle();
+      continue;
+    }
+    if (!has) break;
+    scheduler.advanceTo(next);
+    afterEvent();
+  }
+  if (!world.gameOver) scheduler.advanceTo(target);
+  afterEvent();
+}
+
+// ---- triggers ------------------------------------------------------------------------------
+
+void Engine::registerTrigger(TriggerKind kind, std::initializer_list<int> filters,
+                             std::string_view callback, std::string_view triggerId,
+                             std::optional<bool> flag) {
+  Registration r;
+  r.kind = kind;
+  std::string text(triggerKindName(kind));
+  for (int f : filters) {
+    r.filters[r.filterCount++] = f;
+    text += ' ' + std::to_string(f);
+  }
+  if (flag) {
+    r.hasFlag = true;
+    r.flag = *flag;
+  }
+  r.callback = std::string(callback);
+  r.triggerId = std::string(triggerId);
+  r.resolved = script ? script->callbacks().find(callback) : nullptr;
+  text += ' ' + piece(callback) + ' ' + piece(triggerId);
+  if (flag) text += ' ' + piece(*flag);
+  op(std::move(text));
+  if (!r.resolved) error(std::string(triggerKindName(kind)) + ": unknown callback '" + r.callback + "'");
+  triggers.add(std::move(r));
+}
+
+}  // namespace sim::detail

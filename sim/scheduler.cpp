@@ -1,0 +1,156 @@
+#include "sim/scheduler.h"
+
+#include <exception>
+#include <utility>
+
+namespace sim {
+
+Scheduler::Scheduler(ErrorSink errors, Resolver resolver, Gate gate)
+    : errors_(std::move(errors)), resolver_(std::move(resolver)), gate_(std::move(gate)) {}
+
+Scheduler::~Scheduler() { calls_.clear(); }
+
+const std::string& Scheduler::currentName() const {
+  static const std::string none;
+  return running_.empty() ? none : running_.back()->name;
+}
+
+void Scheduler::noteOperation(const std::string& line) {
+  if (!running_.empty()) running_.back()->lastOperation = line;
+}
+
+void Scheduler::start(const std::string& name, const engine::Callback* callback,
+                      std::vector<engine::Value> args) {
+  if (!gate_()) return;
+  if (!callback) {
+    errors_("unknown callback '" + name + "'");
+    return;
+  }
+  calls_.emplace_back();
+  Call& call = calls_.back();
+  call.self = std::prev(calls_.end());
+  call.name = name;
+  call.callback = callback;
+  call.args = std::move(args);
+  call.fiber = std::make_unique<Fiber>(pool_, [this, &call] { body(call); });
+  run(call);
+}
+
+void Scheduler::body(Call& call) {
+  try {
+    engine::CallResult result = (*call.callback)(call.args);
+    if (!result) errors_(result.error);
+  } catch (const boost::context::detail::forced_unwind&) {
+    throw;
+  } catch (const std::exception& e) {
+    if (Fiber::current()->unwinding()) throw;
+    errors_("exception in '" + call.name + "': " + e.what());
+  } catch (...) {
+    if (Fiber::current()->unwinding()) throw;
+    errors_("exception in '" + call.name + "'");
+  }
+}
+
+void Scheduler::run(Call& call) {
+  running_.push_back(&call);
+  call.fiber->resume();
+  running_.pop_back();
+  if (call.fiber->finished()) calls_.erase(call.self);
+}
+
+bool Scheduler::wait(double seconds) {
+  if (running_.empty()) return false;
+  Call& call = *running_.back();
+  if (seconds < 0) seconds = 0;
+  call.since = now_;
+  call.until = now_ + seconds;
+  ++call.waits;
+  call.waiting = true;
+  ++waitingCount_;
+  queue_.push({call.until, seq_++, &call});
+  call.fiber->suspend();
+  return true;
+}
+
+void Scheduler::schedule(double delay, std::string name, std::string origin) {
+  if (delay < 0) delay = 0;
+  std::uint64_t seq = seq_++;
+  starts_[seq] = ScheduledStart{now_ + delay, seq, std::move(name), std::move(origin)};
+  queue_.push({now_ + delay, seq, nullptr});
+}
+
+bool Scheduler::next(double& time) const {
+  if (queue_.empty()) return false;
+  time = queue_.top().time;
+  return true;
+}
+
+void Scheduler::advanceTo(double t) {
+  while (!queue_.empty() && queue_.top().time <= t) {
+    Entry e = queue_.top();
+    queue_.pop();
+    if (e.time > now_) now_ = e.time;
+    if (e.call) {
+      e.call->waiting = false;
+      --waitingCount_;
+      if (!gate_()) continue;  // the call stays parked until dropped
+      run(*e.call);
+    } else {
+      auto it = starts_.find(e.seq);
+      if (it == starts_.end()) continue;
+      std::string name = std::move(it->second.name);
+      starts_.erase(it);
+      start(name, resolver_(name), {});
+    }
+  }
+  if (t > now_) now_ = t;
+}
+
+std::vector<Scheduler::Waiting> Scheduler::waiting() const {
+  std::vector<Waiting> out;
+  for (const Call& c : calls_)
+    if (c.waiting) out.push_back({c.name, c.since, c.until, c.waits, c.lastOperation});
+  return out;
+}
+
+std::vector<ScheduledStart> Scheduler::scheduled() const {
+  std::vector<ScheduledStart> out;
+  for (const auto& [seq, s] : starts_) out.push_back(s);
+  return out;
+}
+
+void Scheduler::dropWaits() {
+  // Rebuild the queue without wake-ups, then unwind the calls.
+  std::vector<Entry> keep;
+  while (!queue_.empty()) {
+    if (!queue_.top().call) keep.push_back(queue_.top());
+    queue_.pop();
+  }
+  for (const Entry& e : keep) queue_.push(e);
+  waitingCount_ = 0;
+  for (auto it = calls_.begin(); it != calls_.end();) {
+    if (!it->fiber->running()) {
+      it = calls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Scheduler::dropAll() {
+  starts_.clear();
+  dropWaits();
+  queue_ = {};
+}
+
+void Scheduler::restore(double now, const std::vector<ScheduledStart>& starts,
+                        std::uint64_t nextSeq) {
+  now_ = now;
+  seq_ = std::max(seq_, nextSeq);
+  for (const ScheduledStart& s : starts) {
+    starts_[s.seq] = s;
+    queue_.push({s.time, s.seq, nullptr});
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,123 @@
+// The one script thread: the virtual clock, the queue of wake-ups and of
+// calls scheduled by name, and the fibers every script call runs on.
+//
+// `start` runs a call at once on a new fiber (also from inside another call:
+// a callback's engine operation may fire triggers); the call runs until it
+// returns or waits. `wait` suspends the running call until the clock reaches
+// its wake-up time. `advanceTo` moves the clock, waking calls and starting
+// scheduled ones in order of time, ties in order of scheduling.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "engine/callback_table.h"
+#include "sim/fiber.h"
+
+namespace sim {
+
+// A call scheduled by name (sleep, runForPlayer at once): saved with the game.
+struct ScheduledStart {
+  double time = 0;
+  std::uint64_t seq = 0;
+  std::string name;
+  std::string origin;  // "sleep", "runForPlayer"
+};
+
+class Scheduler {
+ public:
+  // Reports an error of a call (unknown callback, bad arguments, an exception).
+  using ErrorSink = std::function<void(const std::string&)>;
+  // Finds a script function by name (the script may change at a resume).
+  using Resolver = std::function<const engine::Callback*(const std::string&)>;
+  // Whether calls may run (false once the game is over).
+  using Gate = std::function<bool()>;
+
+  Scheduler(ErrorSink errors, Resolver resolver, Gate gate);
+  ~Scheduler();
+
+  double now() const { return now_; }
+  void setNow(double t) { now_ = t; }
+
+  // Runs the function on a fiber of its own until it returns or waits.
+  void start(const std::string& name, const engine::Callback* callback,
+             std::vector<engine::Value> args);
+  // From inside a call: suspends it for that many seconds. false outside a call.
+  bool wait(double seconds);
+  // Schedules a call by name after that many seconds.
+  void schedule(double delay, std::string name, std::string origin);
+  // Runs everything due up to time t, then sets the clock to t.
+  void advanceTo(double t);
+  // Runs what is due now.
+  void runDue() { advanceTo(now_); }
+  // Time of the next wake-up or scheduled call, if any.
+  bool next(double& time) const;
+
+  bool inCall() const { return !running_.empty(); }
+  // The name of the running call ("" outside a call).
+  const std::string& currentName() const;
+  // Notes the running call's latest engine operation (for listing waits).
+  void noteOperation(const std::string& line);
+
+  struct Waiting {
+    std::string callback;
+    double since, until;
+    int waitNumber;
+    std::string lastOperation;
+  };
+  std::vector<Waiting> waiting() const;
+  std::size_t waitingCount() const { return waitingCount_; }
+  std::vector<ScheduledStart> scheduled() const;
+  std::size_t scheduledCount() const { return starts_.size(); }
+
+  // Ends every suspended call (their stacks unwind) and, with all, the scheduled
+  // ones too. Not from inside a call.
+  void dropWaits();
+  void dropAll();
+  // Restores saved scheduled calls (after dropAll).
+  void restore(double now, const std::vector<ScheduledStart>& starts, std::uint64_t nextSeq);
+  std::uint64_t nextSeq() const { return seq_; }
+
+ private:
+  struct Call {
+    std::string name;
+    const engine::Callback* callback = nullptr;
+    std::vector<engine::Value> args;
+    std::unique_ptr<Fiber> fiber;
+    std::list<Call>::iterator self;
+    double since = 0, until = 0;
+    int waits = 0;
+    bool waiting = false;
+    std::string lastOperation;
+  };
+  struct Entry {
+    double time;
+    std::uint64_t seq;
+    Call* call;  // nullptr: a scheduled start, found in starts_ by seq
+    bool operator>(const Entry& o) const {
+      return time != o.time ? time > o.time : seq > o.seq;
+    }
+  };
+
+  void run(Call& call);
+  void body(Call& call);
+
+  ErrorSink errors_;
+  Resolver resolver_;
+  Gate gate_;
+  StackPool pool_;
+  double now_ = 0;
+  std::uint64_t seq_ = 1;
+  std::list<Call> calls_;
+  std::vector<Call*> running_;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
+  std::map<std::uint64_t, ScheduledStart> starts_;
+  std::size_t waitingCount_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,285 @@
+#include "sim/triggers.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+constexpr std::string_view kKindNames[kTriggerKindCount] = {
+    "addOnTurnStartTrigger", "addOnTurnEndTrigger", "addOnGameResumeTrigger",
+    "addOnAiCalculationTrigger", "addOnUnitDestroyedTrigger", "addOnUnitCapturedTrigger",
+    "addOnUnitHasAttackedTrigger", "addOnSquadDestroyedTrigger",
+    "addOnPlayerSquadDestroyedTrigger", "addOnUnitSightedTrigger", "addOnUnitSelectedTrigger",
+    "addOnUnitDeselectedTrigger", "addOnUnitMovedTrigger", "addOnUnitCreatedTrigger",
+    "addOnUnitSuppliedTrigger", "addOnUnitOccupiedTrigger", "addOnUnitUnloadedTrigger",
+    "addOnUnitPurchasedTrigger", "addOnBunkerClearedTrigger", "addOnMineDisamedTrigger",
+    "addOnMineDetectedTrigger", "addOnMineTriggeredTrigger", "addOnEnterTileTrigger",
+    "addOnDropUnitTrigger", "addOnTileSelectedTrigger", "addOnTileDeselectedTrigger",
+    "addOnInteractionButtonSelectedTrigger", "addOnInteractionButtonDeselectedTrigger",
+    "addOnAirstrikeTrigger", "addOnRadarTrigger", "addOnSmokeTrigger",
+    "addOnOrderDefendHelpTrigger", "addOnControllerSelectedTileTrigger",
+    "addOnControllerButtonReleasedTrigger",
+};
+
+// How each kind's filters are read.
+struct KindShape {
+  int tileX = -1;           // position of the tile filter's x (y follows), -1: none
+  bool area = false;        // the id's trigger area widens the tile
+  std::array<int, 3> index{-1, -1, -1};  // filter positions to bucket by, most selective first
+  unsigned ignored = 0;     // bit mask of filter positions that match anything
+};
+
+KindShape shapeOf(TriggerKind k) {
+  using K = TriggerKind;
+  switch (k) {
+    case K::TurnStart:
+    case K::TurnEnd: return {-1, false, {2, 0, -1}, 0};
+    case K::UnitDestroyed: case K::UnitCaptured: case K::UnitHasAttacked: case K::UnitSighted:
+    case K::UnitSelected: case K::UnitDeselected: case K::UnitMoved: case K::UnitSupplied:
+    case K::UnitOccupied: case K::UnitUnloaded: case K::BunkerCleared: case K::MineDetected:
+    case K::MineTriggered: return {-1, false, {2, 1, -1}, 0};
+    case K::SquadDestroyed: case K::PlayerSquadDestroyed: case K::UnitPurchased:
+    case K::MineDisarmed: case K::ControllerButtonReleased: return {-1, false, {0, -1, -1}, 0};
+    case K::UnitCreated: return {-1, false, {1, -1, -1}, 0};
+    case K::EnterTile: return {0, true, {4, 3, -1}, 0};
+    case K::DropUnit: return {3, true, {2, -1, -1}, 0};
+    case K::TileSelected: case K::TileDeselected: case K::ControllerSelectedTile:
+      return {0, false, {-1, -1, -1}, 0};
+    case K::ButtonSelected: case K::ButtonDeselected: return {-1, false, {2, 3, 1}, 0};
+    case K::Airstrike: return {2, false, {-1, -1, -1}, 0};
+    case K::Radar: return {-1, false, {-1, -1, -1}, 0b1100};
+    case K::Smoke: return {-1, false, {-1, -1, -1}, 0b11110};
+    default: return {};
+  }
+}
+
+const std::array<KindShape, kTriggerKindCount>& shapes() {
+  static const auto table = [] {
+    std::array<KindShape, kTriggerKindCount> t{};
+    for (int i = 0; i < kTriggerKindCount; ++i) t[i] = shapeOf(static_cast<TriggerKind>(i));
+    return t;
+  }();
+  return table;
+}
+
+constexpr std::uint64_t kTileSlot = 15;
+
+std::uint64_t key(TriggerKind kind, std::uint64_t slot, std::uint32_t value) {
+  return (static_cast<std::uint64_t>(kind) << 56) | (slot << 48) | value;
+}
+std::uint32_t tileValue(Tile t) {
+  return (static_cast<std::uint32_t>(t.first & 0xffff) << 16) |
+         static_cast<std::uint32_t>(t.second & 0xffff);
+}
+std::uint64_t areaKey(Tile t) { return tileValue(t); }
+
+}  // namespace
+
+std::string_view triggerKindName(TriggerKind kind) {
+  return kKindNames[static_cast<int>(kind)];
+}
+
+bool triggerKindByName(std::string_view name, TriggerKind& out) {
+  for (int i = 0; i < kTriggerKindCount; ++i) {
+    if (kKindNames[i] == name) {
+      out = static_cast<TriggerKind>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+Triggers::Triggers() = default;
+Triggers::~Triggers() = default;
+
+int Triggers::idIndex(std::string_view id) {
+  auto it = idByName_.find(std::string(id));
+  if (it != idByName_.end()) return it->second;
+  int index = static_cast<int>(ids_.size());
+  ids_.push_back(IdEntry{std::string(id), {}, {}});
+  idByName_.emplace(std::string(id), index);
+  return index;
+}
+
+Registration& Triggers::add(Registration r) {
+  r.seq = nextSeq_++;
+  r.alive = true;
+  r.idIndex = idIndex(r.triggerId);
+  const KindShape& shape = shapes()[static_cast<int>(r.kind)];
+  r.bucket = key(r.kind, 0, 0);
+  if (shape.tileX >= 0) {
+    int x = r.filters[shape.tileX], y = r.filters[shape.tileX + 1];
+    if (x != -1 || y != -1) r.bucket = key(r.kind, kTileSlot, tileValue({x, y}));
+  }
+  if (shape.tileX < 0 || r.bucket == key(r.kind, 0, 0)) {
+    for (int pos : shape.index) {
+      if (pos >= 0 && pos < r.filterCount && r.filters[pos] != -1) {
+        r.bucket = key(r.kind, 1 + pos, static_cast<std::uint32_t>(r.filters[pos]));
+        break;
+      }
+    }
+  }
+  auto owned = std::make_unique<Registration>(std::move(r));
+  Registration* p = owned.get();
+  buckets_[p->bucket].push_back(p);
+  ids_[p->idIndex].regs.push_back(std::move(owned));
+  ++live_;
+  return *p;
+}
+
+void Triggers::remove(std::string_view triggerId) {
+  auto it = idByName_.find(std::string(triggerId));
+  if (it == idByName_.end()) return;
+  IdEntry& entry = ids_[it->second];
+  for (auto& reg : entry.regs) {
+    reg->alive = false;
+    auto& bucket = buckets_[reg->bucket];
+    bucket.erase(std::find(bucket.begin(), bucket.end(), reg.get()));
+    --live_;
+    if (dispatching_ > 0) graveyard_.push_back(std::move(reg));
+  }
+  entry.regs.clear();
+  for (const Tile& t : entry.area) {
+    auto& ids = areaIndex_[areaKey(t)];
+    ids.erase(std::remove(ids.begin(), ids.end(), it->second), ids.end());
+  }
+  entry.area.clear();
+}
+
+void Triggers::addAreaTiles(std::string_view triggerId, const std::vector<Tile>& tiles) {
+  int index = idIndex(triggerId);
+  for (const Tile& t : tiles) {
+    if (ids_[index].area.insert(t).second) areaIndex_[areaKey(t)].push_back(index);
+  }
+}
+
+void Triggers::clear() {
+  if (dispatching_ > 0) {
+    for (auto& e : ids_)
+      for (auto& r : e.regs) {
+        r->alive = false;
+        graveyard_.push_back(std::move(r));
+      }
+  }
+  ids_.clear();
+  idByName_.clear();
+  buckets_.clear();
+  areaIndex_.clear();
+  live_ = 0;
+}
+
+bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
+  const KindShape& shape = shapes()[static_cast<int>(r.kind)];
+  for (int i = 0; i < r.filterCount; ++i) {
+    if (shape.ignored & (1u << i)) continue;
+    if (shape.tileX >= 0 && (i == shape.tileX || i == shape.tileX + 1)) continue;
+    int f = r.filters[i];
+    if (f == -1 || f == p.values[i]) continue;
+    // Has-attacked: template and instance filters also match the defender.
+    if (p.hasSecond && i > 0 && f == p.second[i]) continue;
+    return false;
+  }
+  if (p.hasSecond && r.filterCount >= 3) {
+    // Both filters must name the same unit: the attacker or the defender.
+    auto unitMatches = [&](const std::array<int, kMaxFilters>& v) {
+      return (r.filters[1] == -1 || r.filters[1] == v[1]) &&
+             (r.filters[2] == -1 || r.filters[2] == v[2]);
+    };
+    if (!unitMatches(p.values) && !unitMatches(p.second)) return false;
+  }
+  if (shape.tileX >= 0) {
+    int x = r.filters[shape.tileX], y = r.filters[shape.tileX + 1];
+    bool own = (x == -1 || x == p.tile.first) && (y == -1 || y == p.tile.second);
+    if (!own && !inArea) return false;
+  }
+  return true;
+}
+
+void Triggers::collect(std::uint64_t k, std::vector<Registration*>& out) const {
+  auto it = buckets_.find(k);
+  if (it != buckets_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+}
+
+void Triggers::fire(TriggerKind kind, const Probe& probe,
+                    const std::function<void(const Registration&)>& invoke) {
+  const KindShape& shape = shapes()[static_cast<int>(kind)];
+  const std::uint64_t limit = nextSeq_;
+  std::vector<Registration*> found;
+  found.swap(scratch_);
+  found.clear();
+
+  collect(key(kind, 0, 0), found);
+  if (shape.tileX >= 0 && probe.hasTile) collect(key(kind, kTileSlot, tileValue(probe.tile)), found);
+  for (int pos : shape.index) {
+    if (pos < 0) continue;
+    collect(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos])), found);
+    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
+      collect(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos])), found);
+  }
+  // Registrations whose id's area holds the tile.
+  const std::vector<int>* areaIds = nullptr;
+  if (shape.area && probe.hasTile) {
+    auto it = areaIndex_.find(areaKey(probe.tile));
+    if (it != areaIndex_.end()) {
+      areaIds = &it->second;
+      for (int id : it->second)
+        for (auto& r : ids_[id].regs)
+          if (r->kind == kind) found.push_back(r.get());
+    }
+  }
+  auto inArea = [&](const Registration& r) {
+    return areaIds && std::find(areaIds->begin(), areaIds->end(), r.idIndex) != areaIds->end();
+  };
+
+  std::vector<Registration*> hits;
+  for (Registration* r : found) {
+    if (r->seq >= limit || !matches(*r, probe, inArea(*r))) continue;
+    hits.push_back(r);
+  }
+  std::sort(hits.begin(), hits.end(),
+            [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  // One call per trigger id: the first registration of the id stands for it.
+  std::vector<Registration*> calls;
+  for (Registration* r : hits) {
+    bool seen = std::any_of(calls.begin(), calls.end(),
+                            [&](const Registration* c) { return c->idIndex == r->idIndex; });
+    if (!seen) calls.push_back(r);
+  }
+  found.clear();
+  scratch_.swap(found);
+
+  ++dispatching_;
+  try {
+    for (Registration* r : calls)
+      if (r->alive) invoke(*r);
+  } catch (...) {
+    --dispatching_;
+    throw;
+  }
+  if (--dispatching_ == 0) graveyard_.clear();
+}
+
+std::vector<const Registration*> Triggers::all() const {
+  std::vector<const Registration*> out;
+  for (const auto& e : ids_)
+    for (const auto& r : e.regs) out.push_back(r.get());
+  std::sort(out.begin(), out.end(),
+            [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
+  return out;
+}
+
+std::map<std::string, std::set<Tile>> Triggers::areas() const {
+  std::map<std::string, std::set<Tile>> out;
+  for (const auto& e : ids_)
+    if (!e.area.empty()) out[e.name] = e.area;
+  return out;
+}
+
+void Triggers::resolve(const engine::CallbackTable& table) {
+  for (auto& e : ids_)
+    for (auto& r : e.regs) r->resolved = table.find(r->callback);
+}
+
+}  // namespace sim

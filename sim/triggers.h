@@ -1,0 +1,118 @@
+// The trigger registry: every registration the script made, its trigger areas,
+// and the index that finds the registrations an event matches.
+//
+// Each registration sits in one bucket of its kind, chosen by its most
+// selective filter (instance id before template, a tile for the tile kinds),
+// or in the kind's catch-all bucket. An event looks only in the buckets its
+// own values name, so its cost follows the matches, not the registrations.
+//
+//   Probe p{.values = {owner, templateId, unitId}};
+//   triggers.fire(TriggerKind::UnitDestroyed, p, [&](const Registration& r) { call(r); });
+//
+// Within one event the callbacks are called in order of registration, once
+// per trigger id; registrations made while the event is dispatched wait for
+// the next event; a registration removed meanwhile is not called.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/callback_table.h"
+#include "sim/world.h"
+
+namespace sim {
+
+enum class TriggerKind : std::uint8_t {
+  TurnStart, TurnEnd, GameResume, AiCalculation, UnitDestroyed, UnitCaptured, UnitHasAttacked,
+  SquadDestroyed, PlayerSquadDestroyed, UnitSighted, UnitSelected, UnitDeselected, UnitMoved,
+  UnitCreated, UnitSupplied, UnitOccupied, UnitUnloaded, UnitPurchased, BunkerCleared,
+  MineDisarmed, MineDetected, MineTriggered, EnterTile, DropUnit, TileSelected, TileDeselected,
+  ButtonSelected, ButtonDeselected, Airstrike, Radar, Smoke, DefendHelp, ControllerSelectedTile,
+  ControllerButtonReleased,
+};
+inline constexpr int kTriggerKindCount = 34;
+std::string_view triggerKindName(TriggerKind kind);  // "addOnTurnStartTrigger"
+bool triggerKindByName(std::string_view name, TriggerKind& out);
+
+inline constexpr int kMaxFilters = 7;
+
+struct Registration {
+  TriggerKind kind{};
+  std::array<int, kMaxFilters> filters{};  // in the registration's argument order; -1 any
+  int filterCount = 0;
+  bool flag = false;       // the kinds' open flags (kept, not interpreted)
+  bool hasFlag = false;
+  std::string callback;
+  const engine::Callback* resolved = nullptr;  // nullptr: the script has no such function
+  std::string triggerId;
+  std::uint64_t seq = 0;  // order of registration
+  bool alive = true;
+
+  // bookkeeping of the index
+  std::uint64_t bucket = 0;
+  int idIndex = 0;
+};
+
+// An event's values, in the positions of the kind's filters. For has-attacked,
+// `second` holds the defender's (player, template, instance). For the tile
+// kinds, `tile` is the tile entered, aimed at or picked.
+struct Probe {
+  std::array<int, kMaxFilters> values{};
+  std::array<int, kMaxFilters> second{};
+  bool hasSecond = false;
+  Tile tile{-1, -1};
+  bool hasTile = false;
+};
+
+class Triggers {
+ public:
+  Triggers();
+  ~Triggers();
+
+  Registration& add(Registration r);
+  // Ends every registration under the id and its area. Unknown ids are ignored.
+  void remove(std::string_view triggerId);
+  void addAreaTiles(std::string_view triggerId, const std::vector<Tile>& tiles);
+  void clear();
+
+  // Calls `invoke` for each registration the event matches (see the header).
+  void fire(TriggerKind kind, const Probe& probe,
+            const std::function<void(const Registration&)>& invoke);
+
+  // Every live registration in order of registration, and the areas, for saving.
+  std::vector<const Registration*> all() const;
+  std::map<std::string, std::set<Tile>> areas() const;
+  // Points every registration at the script's function of its name (after a resume).
+  void resolve(const engine::CallbackTable& table);
+  std::size_t size() const { return live_; }
+
+ private:
+  struct IdEntry {
+    std::string name;
+    std::vector<std::unique_ptr<Registration>> regs;
+    std::set<Tile> area;
+  };
+  int idIndex(std::string_view id);
+  static bool matches(const Registration& r, const Probe& p, bool inArea);
+  void collect(std::uint64_t key, std::vector<Registration*>& out) const;
+
+  std::vector<IdEntry> ids_;
+  std::unordered_map<std::string, int> idByName_;
+  std::unordered_map<std::uint64_t, std::vector<Registration*>> buckets_;
+  std::unordered_map<std::uint64_t, std::vector<int>> areaIndex_;  // tile -> ids
+  std::vector<std::unique_ptr<Registration>> graveyard_;  // removed while dispatching
+  std::vector<Registration*> scratch_;
+  std::uint64_t nextSeq_ = 1;
+  int dispatching_ = 0;
+  std::size_t live_ = 0;
+};
+
+}  // namespace sim
