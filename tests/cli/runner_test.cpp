@@ -1,0 +1,233 @@
+// mission-sim in-process: a tiny map of this test's own, scenarios that pass
+// and fail, bad input of every kind, and --resume-each-turn catching a map
+// that forgets its state through a save.
+#include "cli/runner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/app.h"
+#include "engine/map_script.h"
+#include "shared/constants.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Two enemy kills win. Each turn of player 0 opens with a short cutscene, so
+// a save at the turn start has to wait for it. The kill count lives in a
+// member and in the save dictionary; `loadsValues` false makes the map forget
+// it on resume, the fault --resume-each-turn exists to find.
+class CounterMap : public engine::MapScript {
+ public:
+  CounterMap(const engine::EngineInterfaces& e, bool loadsValues)
+      : MapScript("Test_Counter", e), loadsValues_(loadsValues) {
+    expose("onGameStart", &CounterMap::onGameStart);
+    expose("loadValues", &CounterMap::loadValues);
+    expose("onEnemyDestroyed", &CounterMap::onEnemyDestroyed);
+    expose("onTurnStart", &CounterMap::onTurnStart);
+  }
+
+  void onGameStart() {
+    sm.createMission(1, true, "T_KILL_TWO");
+    sm.setMissionStatus(1, MissionStatus::IN_PROGRESS);
+    sm.setMaxMissionProgress(1, 2);
+    sm.addOnUnitDestroyedTrigger(1, -1, -1, "onEnemyDestroyed", "kills");
+    sm.addOnTurnStartTrigger(0, -1, -1, "onTurnStart", "turns");
+    sm.addOnGameResumeTrigger("loadValues", "resume", false);
+    sm.displaySubtitle("T_HELLO");
+  }
+  void loadValues() {
+    if (loadsValues_ && !sm.readFromDict("kills").isUnset()) kills_ = sm.readFromDict("kills").asInt();
+  }
+  void onEnemyDestroyed() {
+    ++kills_;
+    sm.storeToDict("kills", kills_);
+    sm.setMissionProgress(1, kills_);
+    if (kills_ == 2) {
+      sm.setMissionStatus(1, MissionStatus::ACCOMPLISHED);
+      sm.endGame();
+    }
+  }
+  void onTurnStart(int, int turn) {
+    sm.startCutscene();
+    sm.wait(5);
+    sm.stopCutscene();
+    sm.log("turn " + std::to_string(turn) + " briefed");
+  }
+
+ private:
+  bool loadsValues_;
+  int kills_ = 0;
+};
+
+engine::MapRegistry testMaps() {
+  engine::MapRegistry maps;
+  maps.add("Test_Counter", [](const engine::EngineInterfaces& e) {
+    return std::make_unique<CounterMap>(e, true);
+  });
+  maps.add("Test_Forgetful", [](const engine::EngineInterfaces& e) {
+    return std::make_unique<CounterMap>(e, false);
+  });
+  return maps;
+}
+
+// A kill in turn 0, one more in turn 2: victory. Line numbers matter below.
+constexpr const char* kPlaythrough = R"(size 10 10
+unit 1 L_INFANTRY_MG player 0 squad 1 at 1 1
+unit 10 X_INFANTRY_MG player 1 squad 5 at 5 5
+unit 11 X_INFANTRY_MG player 1 squad 5 at 6 5
+start
+expect cutscene on
+settle
+expect cutscene off
+expect log turn 0 briefed
+expect subtitle T_HELLO
+destroy 10
+expect mission 1 IN_PROGRESS 1/2
+expect dict kills 1
+end-turn 2
+settle
+expect log turn 2 briefed
+destroy @6,5
+expect squad 5 0
+expect mission 1 ACCOMPLISHED 2/2
+expect subtitle T_HELLO
+expect over victory
+)";
+
+class MissionSimRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("mission-sim-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  int run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    args.insert(args.begin(), "mission-sim");
+    return cli::runMissionSim(args, maps_, out_, err_);
+  }
+
+  std::filesystem::path dir_;
+  engine::MapRegistry maps_ = testMaps();
+  std::ostringstream out_, err_;
+};
+
+TEST_F(MissionSimRun, PlaysToVictoryPrintingTheJournalAndASummary) {
+  std::string scn = write("win.scn", kPlaythrough);
+  ASSERT_EQ(run({"play", "Test_Counter", scn}), cli::kAllHeld) << out_.str() << err_.str();
+  std::string out = out_.str();
+  EXPECT_THAT(out, HasSubstr("displaySubtitle T_HELLO"));
+  EXPECT_THAT(out, HasSubstr("t2 r1]"));  // journal lines carry turn and round
+  EXPECT_THAT(out, HasSubstr("mission 1 primary   T_KILL_TWO ACCOMPLISHED 2/2"));
+  EXPECT_THAT(out, HasSubstr("outcome: victory"));
+  EXPECT_THAT(out, HasSubstr("expectations: 11 held, 0 failed"));
+
+  ASSERT_EQ(run({"play", "--quiet", "Test_Counter", scn}), cli::kAllHeld);
+  EXPECT_THAT(out_.str(), Not(HasSubstr("displaySubtitle")));
+  EXPECT_THAT(out_.str(), HasSubstr("expectations: 11 held, 0 failed"));
+}
+
+TEST_F(MissionSimRun, ReportsAFailedCheckAndAnImpossibleEventByLineAndGoesOn) {
+  std::string scn = write("fail.scn", R"(unit 1 L_INFANTRY_MG player 0 at 1 1
+unit 10 X_INFANTRY_MG player 1 at 5 5
+start
+settle
+expect mission 1 ACCOMPLISHED
+move 1 5 5
+destroy 77
+expect unit 1 at 1 1
+expect running
+)");
+  EXPECT_EQ(run({"play", "-q", "Test_Counter", scn}), cli::kExpectationFailed);
+  std::string out = out_.str();
+  EXPECT_THAT(out, HasSubstr(scn + ":5: expect mission 1 ACCOMPLISHED: expected mission 1 "
+                                   "ACCOMPLISHED, found IN_PROGRESS"));
+  EXPECT_THAT(out, HasSubstr(scn + ":6: move 1 5 5: cannot happen: "));
+  EXPECT_THAT(out, HasSubstr(scn + ":7: destroy 77: cannot happen: unit 77 is not on the map"));
+  EXPECT_THAT(out, HasSubstr("expectations: 2 held, 1 failed; 2 event(s) could not happen"));
+}
+
+TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
+  std::string good = write("good.scn", "start\n");
+  std::string garbage = write("garbage.save", "{ not json");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // in the error output
+  } cases[] = {
+      {{"play", "Map_Nowhere", good}, "unknown map 'Map_Nowhere'"},
+      {{"play"}, "MAP"},
+      {{"play", "Test_Counter", good, "--fast"}, "--fast"},
+      {{"fly"}, "subcommand is required"},
+      {{"play", "Test_Counter", (dir_ / "missing.scn").string()}, "missing.scn: cannot read"},
+      {{"play", "Test_Counter", write("bad.scn", "start\nwait\n")}, "bad.scn:2: wait: missing SECONDS"},
+      {{"play", "Test_Counter", write("other.scn", "map Test_Forgetful\nstart\n")},
+       "other.scn:1: map: the scenario is for 'Test_Forgetful', not 'Test_Counter'"},
+      {{"play", "Test_Counter", write("resume.scn", "start\nresume " + garbage + "\nexpect running\n")},
+       "resume.scn:2: resume: "},
+      {{"play", "Test_Counter", write("clash.scn", "unit 1 L_INFANTRY_MG player 0 at 1 1\nmine 2 "
+                                                   "X_INFANTRY_MG player 1 at 70 1\nstart\n")},
+       "clash.scn:2: mine: tile 70,1 is off the 64x64 map"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.args), cli::kBadInput) << c.args.front() << " " << c.message;
+    EXPECT_THAT(err_.str(), HasSubstr(c.message)) << out_.str();
+  }
+}
+
+TEST_F(MissionSimRun, ListsMapsAndDocumentsTheCommands) {
+  EXPECT_EQ(run({"list"}), 0);
+  EXPECT_EQ(out_.str(), "Test_Counter\nTest_Forgetful\n");
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_THAT(out_.str(), HasSubstr("expect mission ID STATUS [PROGRESS/MAX]"));
+  EXPECT_EQ(run({"play", "--help"}), 0);
+  EXPECT_THAT(out_.str(), HasSubstr("--resume-each-turn"));
+}
+
+TEST_F(MissionSimRun, ResumeEachTurnKeepsTheStateOfAMapThatLoadsItsValues) {
+  std::string scn = write("win.scn", kPlaythrough);
+  EXPECT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld)
+      << out_.str() << err_.str();
+  // The map that forgets passes a plain run and fails once resumed each turn.
+  std::string forgetful = write("forgetful.scn", kPlaythrough);
+  EXPECT_EQ(run({"play", "Test_Forgetful", forgetful, "-q"}), cli::kAllHeld) << out_.str();
+  EXPECT_EQ(run({"play", "Test_Forgetful", forgetful, "-q", "--resume-each-turn"}),
+            cli::kExpectationFailed);
+  EXPECT_THAT(out_.str(), HasSubstr(forgetful + ":19: expect mission 1 ACCOMPLISHED 2/2: expected "
+                                                "mission 1 ACCOMPLISHED 2/2, found IN_PROGRESS 1/2"));
+}
+
+TEST_F(MissionSimRun, SaveAndResumeInAScenarioUseTheRunsOwnFolder) {
+  std::string scn = write("save.scn", R"(unit 10 X_INFANTRY_MG player 1 at 5 5
+unit 11 X_INFANTRY_MG player 1 at 6 5
+start
+settle
+destroy 10
+save mid.save
+resume mid.save
+destroy 11
+expect over victory
+)");
+  EXPECT_EQ(run({"play", "-q", "Test_Counter", scn}), cli::kAllHeld) << out_.str() << err_.str();
+  EXPECT_FALSE(std::filesystem::exists("mid.save"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "mid.save"));
+}
+
+}  // namespace
