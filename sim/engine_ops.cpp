@@ -381,8 +381,8 @@ void Engine::unblockInputOnce() {
 void Engine::disableAllTilesExcept(int x, int y) {
   op(line("disableAllTilesExcept", x, y));
   world.allTilesEnabled = false;
-  world.enabledTiles.clear();
-  if (x != 0 || y != 0) world.enabledTiles.insert({x, y});
+  // (0, 0) is kept as given: the engine reads it as no tile open.
+  world.enabledTiles = {{x, y}};
 }
 void Engine::enableAdditionalTile(int x, int y) {
   op(line("enableAdditionalTile", x, y));

@@ -224,14 +224,14 @@ Outcome Simulator::attack(int attackerId, int defenderId, std::optional<double> 
   UnitRecord* d = e.liveUnit(defenderId);
   if (!a) return Outcome::failure(noUnit(attackerId));
   if (!d) return Outcome::failure(noUnit(defenderId));
-  if (!d->attackable) return Outcome::failure("unit " + std::to_string(defenderId) + " cannot be attacked");
   std::vector<UnitRecord*> hits;
   for (int id : areaHits) {
     UnitRecord* h = e.liveUnit(id);
     if (!h) return Outcome::failure(noUnit(id));
     hits.push_back(h);
   }
-  e.applyAttack(*a, *d, damage.value_or(0), hits);
+  // An unattackable unit takes no damage, but the attempt is still reported.
+  e.applyAttack(*a, *d, d->attackable ? damage.value_or(0) : 0, hits);
   return {};
 }
 
@@ -545,10 +545,10 @@ const UnitRecord* Simulator::unit(int unitId) const {
 
 const UnitRecord* Simulator::unitAt(int x, int y) const { return engine_->unitOn(x, y); }
 
-std::vector<int> Simulator::squadUnits(int squadId) const {
+std::vector<int> Simulator::squadUnits(int squadId, int player) const {
   std::vector<int> out;
   for (auto& [id, u] : engine_->world.units)
-    if (u->alive && !u->mine && u->squad == squadId) out.push_back(id);
+    if (u->alive && !u->mine && u->squad == squadId && u->player == player) out.push_back(id);
   return out;
 }
 

@@ -204,8 +204,8 @@ class Simulator {
   // A unit (or mine) on the map, or nullptr.
   const UnitRecord* unit(int unitId) const;
   const UnitRecord* unitAt(int x, int y) const;
-  // Units of the squad on the map, in id order.
-  std::vector<int> squadUnits(int squadId) const;
+  // Units alive in that player's squad (the computer's by default), in id order.
+  std::vector<int> squadUnits(int squadId, int player = 1) const;
   const Mission* mission(int missionId) const;
   int missionStatus(int missionId) const;  // NOT_STARTED for none
   long long gold(int player) const;
