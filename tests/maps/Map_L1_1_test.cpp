@@ -130,6 +130,7 @@ class MapL1_1Test : public ::testing::Test {
 // ---- The scenario files, as mission-sim plays them ------------------------------------------
 
 struct ScenarioCase {
+  const char* name;
   const char* file;
   bool resumeEachTurn;
 };
@@ -149,12 +150,15 @@ TEST_P(MapL1_1Scenario, EveryExpectationHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MapL1_1Scenario,
-    ::testing::Values(ScenarioCase{"scenarios/Map_L1_1.scn", false},
-                      ScenarioCase{"scenarios/Map_L1_1.scn", true},
-                      ScenarioCase{"scenarios/Map_L1_1_resume.scn", false},
-                      ScenarioCase{"scenarios/Map_L1_1_resume.scn", true},
-                      ScenarioCase{"scenarios/Map_L1_1_defeat_hq.scn", false},
-                      ScenarioCase{"scenarios/Map_L1_1_defeat_depot.scn", true}));
+    ::testing::Values(ScenarioCase{"Victory", "scenarios/Map_L1_1.scn", false},
+                      ScenarioCase{"VictoryResumedEachTurn", "scenarios/Map_L1_1.scn", true},
+                      ScenarioCase{"SavedMidGame", "scenarios/Map_L1_1_resume.scn", false},
+                      ScenarioCase{"SavedMidGameResumedEachTurn", "scenarios/Map_L1_1_resume.scn",
+                                   true},
+                      ScenarioCase{"HeadquartersLost", "scenarios/Map_L1_1_defeat_hq.scn", false},
+                      ScenarioCase{"DepotDestroyedResumedEachTurn",
+                                   "scenarios/Map_L1_1_defeat_depot.scn", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The command the level designer types: the map's own scenario by default.
 TEST(MapL1_1Command, PlaysItsOwnScenarioToVictory) {
@@ -363,6 +367,10 @@ TEST_P(MapL1_1Scouts, FoundOnceWithTheAmbushThatCanPlay) {
   EXPECT_EQ(sim.journal().count("attackUnitEx"), c.attacks.size());
   for (const std::string& attack : c.attacks) {
     EXPECT_TRUE(sim.journal().contains("attackUnitEx " + attack)) << attack;
+    // The attacked scout's second attack per turn lasts only for the ambush.
+    const auto* scout = sim.unit(std::stoi(attack.substr(attack.find(' ') + 1)));
+    ASSERT_NE(scout, nullptr) << attack;
+    EXPECT_EQ(scout->attacksPerTurn, 1) << attack;
   }
   EXPECT_EQ(sim.journal().count("retainUnit"), c.attacks.size());
   EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L1_1_PRIMARY1_FLAVOR1"), 1u);
@@ -456,8 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"DepotGuardAndReinforcements", {8, 9}, 0, MissionStatus::IN_PROGRESS, false},
         CountCase{"First", {1}, 1, MissionStatus::IN_PROGRESS, true},
         CountCase{"Sixth", {7, 6, 5, 4, 3, 2}, 6, MissionStatus::IN_PROGRESS, true},
+        // All at once: the end step, queued before the first popup played, drops it.
         CountCase{"SeventhAfterTheDepotGuard", {8, 1, 2, 3, 4, 5, 6, 7}, 7,
-                  MissionStatus::ACCOMPLISHED, true}),
+                  MissionStatus::ACCOMPLISHED, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Counted in the computer's turn, the popups and the end step wait for the
