@@ -25,8 +25,9 @@ TEST_P(Zone, FiresForTilesWithinTheRadius) {
     utils().addOnEnterAreaTrigger(24, 16, 2, 0, -1, -1, true, "entered", "zone");
   });
   ASSERT_TRUE(sim.moveUnit(1, c.x, c.y));
-  EXPECT_EQ(sim.journal().contains("entered " + std::to_string(c.x) + " " + std::to_string(c.y), mark),
-            c.fires);
+  const std::vector<std::string> expected = {"entered " + std::to_string(c.x) + " " +
+                                             std::to_string(c.y)};
+  EXPECT_EQ(logsSinceMark(), c.fires ? expected : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, Zone,
@@ -42,7 +43,7 @@ TEST_F(AreasTest, RemovingTheIdRemovesTheWholeZone) {
     sm().removeTrigger("zone");
   });
   ASSERT_TRUE(sim.moveUnit(1, 24, 18));
-  EXPECT_FALSE(sim.journal().contains("entered", mark));
+  EXPECT_TRUE(logsSinceMark().empty());
 }
 
 TEST_F(AreasTest, ParatrooperZoneFiresForADropWithinTheRadius) {
@@ -52,9 +53,9 @@ TEST_F(AreasTest, ParatrooperZoneFiresForADropWithinTheRadius) {
                                         "zoneGA");
   });
   ASSERT_TRUE(sim.drop(0, Units::L_INFANTRY_MG, 20, 20, 20, 20));
-  EXPECT_FALSE(sim.journal().contains("entered", mark));
+  EXPECT_TRUE(logsSinceMark().empty());
   ASSERT_TRUE(sim.drop(0, Units::L_INFANTRY_MG, 11, 10, 11, 10));
-  EXPECT_TRUE(sim.journal().contains("entered 11 10", mark));
+  EXPECT_EQ(logsSinceMark(), std::vector<std::string>{"entered 11 10"});
 }
 
 WaypointList twelveTiles() {

@@ -133,6 +133,20 @@ TEST_F(FogSpawn, MoreThanSevenTemplatesSpawnSevenAndSaySoOnce) {
             1u);
 }
 
+TEST_F(FogSpawn, NoFogAroundGivesNothingAndSaysSo) {
+  start();
+  run([&] {
+    sm().revealBlackFog(15, 15, 1);
+    sm().revealFogOfWar(15, 15, 1, true);
+  });
+  mark = sim.journal().size();
+  std::optional<std::vector<int>> ids = std::vector<int>{};
+  run([&] { ids = utils().spawnUnitsInFow(15, 15, 3, false, 8, {Units::X_INFANTRY_MG}); });
+  EXPECT_FALSE(ids.has_value());
+  EXPECT_TRUE(sim.journal().contains("error: no aoe fow found in this radius", mark));
+  EXPECT_TRUE(sim.squadUnits(8).empty());
+}
+
 TEST_F(SpawningTest, TransporterKeepsItsCargoIdInTheDictionary) {
   start();
   int transporter = -1;
