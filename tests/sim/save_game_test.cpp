@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "shared/constants.h"
+#include "shared/units.h"
+#include "sim_fixture.h"
+
+namespace sim_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string tempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("sim_save_test_" + std::to_string(::getpid()) + "_" + name))
+      .string();
+}
+
+class SaveTest : public SimTest {
+ protected:
+  void TearDown() override {
+    SimTest::TearDown();
+    std::remove(path.c_str());
+  }
+  // A game with something of every kind in it.
+  void play() {
+    unit(1, Units::L_INFANTRY_MG, 0, 2, 2);
+    unit(2, Units::X_INFANTRY_MG, 1, 5, 5, 3);
+    start([](engine::ScriptManager& sm) {
+      sm.addOnGameResumeTrigger("loadValues", "loadValues", false);
+      sm.addOnEnterTileTrigger(10, 10, -1, -1, -1, true, "onTile", "zone");
+      sm.addTriggerRadius("zone", 10, 10, 1);
+      sm.createMission(1, true, "T_M1");
+      sm.setMissionProgress(1, 2);
+      sm.storeToDict("count", 7);
+      sm.storeToDict("list", engine::IntList{5, 3, 9});
+      sm.addOrder(3, 1, 1, -1, 2, AiOrder::MOVE);
+      sm.sleep(30, "plain");
+      sm.sleep(0, "waitA");
+      sm.gainGold(0, 1500);
+    });
+    mark = 0;
+  }
+  std::string path = tempPath("game.json");
+};
+
+TEST_F(SaveTest, RoundTripKeepsStateAndSleepsAndDropsWaits) {
+  play();
+  sim::Outcome saved = sim.save(path);
+  ASSERT_TRUE(saved) << saved.error;
+  EXPECT_EQ(saved.droppedWaits, 1);  // waitA is in its wait
+
+  sim::Outcome resumed = sim.resume(path);
+  ASSERT_TRUE(resumed) << resumed.error;
+  EXPECT_EQ(resumed.droppedWaits, 1);
+  EXPECT_THAT(logs(), ElementsAre("A begins", "loadValues 7"));
+  EXPECT_EQ(sim.missionStatus(1), MissionStatus::NOT_STARTED);
+  EXPECT_EQ(sim.mission(1)->progress, 2);
+  EXPECT_EQ(sim.dictValue("list"), engine::DictValue(engine::IntList{5, 3, 9}));
+  EXPECT_EQ(sim.gold(0), 1500);
+  EXPECT_EQ(sim.orderCount(3), 1);
+  ASSERT_NE(sim.unit(2), nullptr);
+  // The triggers reach the new script, the area too; the sleep is still due.
+  ASSERT_TRUE(sim.moveUnit(1, 11, 10));
+  sim.runFor(60);
+  EXPECT_THAT(logs(), ElementsAre("A begins", "loadValues 7", "onTile 11 10", "plain"));
+  EXPECT_TRUE(sim.journal().ofKind(sim::JournalEntry::Kind::Error).empty());
+}
+
+struct BadFile {
+  const char* name;
+  const char* text;  // nullptr: no file at all
+  const char* message;
+};
+class BadSave : public SaveTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSave, IsRefusedWithAMessageAndChangesNothing) {
+  play();
+  ASSERT_TRUE(sim.save(path));
+  std::string text;
+  {
+    std::ifstream in(path);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const BadFile& c = GetParam();
+  std::string bad = c.text ? c.text : "";
+  if (std::string(c.name) == "OtherMap") bad = text.replace(text.find("ProbeMap"), 8, "Map_L1_1");
+  if (std::string(c.name) == "OtherVersion") bad = text.replace(text.find("\"version\": 1"), 12, "\"version\": 9");
+  if (std::string(c.name) == "MissingField") bad = text.replace(text.find("\"nextUnitId\""), 12, "\"nextUnitXX\"");
+  std::string badPath = tempPath(c.name);
+  if (c.text || bad != "") {
+    std::ofstream out(badPath);
+    out << bad;
+  }
+  sim::Outcome r = sim.resume(badPath);
+  std::remove(badPath.c_str());
+  EXPECT_FALSE(r);
+  EXPECT_THAT(r.error, HasSubstr(badPath));
+  EXPECT_THAT(r.error, HasSubstr(c.message));
+  EXPECT_EQ(sim.dictValue("count"), engine::DictValue(7));
+  EXPECT_EQ(sim.suspendedCalls().size(), 1u);  // the running game is untouched
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSave,
+    ::testing::Values(BadFile{"Malformed", "{\n  \"format\": \"mission-sim save\",\n  oops\n}", "line 3"},
+                      BadFile{"NotASave", "[1, 2, 3]", "not a save game"},
+                      BadFile{"OtherMap", nullptr, "a save of map 'Map_L1_1'"},
+                      BadFile{"OtherVersion", nullptr, "version 9"},
+                      BadFile{"MissingField", nullptr, "nextUnitId"},
+                      BadFile{"NoFile", nullptr, "cannot read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveTest, AFailedSaveLeavesNoFile) {
+  play();
+  const std::string nowhere = tempPath("no_such_dir") + "/game.json";
+  sim::Outcome r = sim.save(nowhere);
+  EXPECT_FALSE(r);
+  EXPECT_THAT(r.error, HasSubstr(nowhere));
+  EXPECT_FALSE(std::filesystem::exists(nowhere + ".tmp"));
+}
+
+}  // namespace
+}  // namespace sim_test
