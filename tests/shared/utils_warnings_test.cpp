@@ -149,7 +149,9 @@ TEST_P(WarnedUnitGone, ShowsNothing) {
   start();
   sim.endTurn();
   run([&] { utils().protectBuildingOrUnit(unitObject(3)); });
-  if (GetParam().destroy) ASSERT_TRUE(sim.destroyUnit(3));
+  if (GetParam().destroy) {
+    ASSERT_TRUE(sim.destroyUnit(3));
+  }
   sim.endTurn();
   mark = sim.journal().size();
   run([&] { utils().cutsceneQueue(); });
