@@ -268,11 +268,19 @@ TEST_F(Map_X1_1_Test, FiveOutAndTheSixthLostIsAVictory) {
   EXPECT_EQ(sim.mission(Ids::keepReinforcements)->experience, 100);
 }
 
-// Every key unit lost and none out: the defeat, and the escort shows nothing.
+// Every key unit lost and none out: the defeat, and the escort shows nothing
+// at any of the losses (the first one here in the player's turn, where the
+// queue plays at once).
 TEST_F(Map_X1_1_Test, AllSixLostWithNoneOutIsTheDefeat) {
   playToSecondTurn();
+  destroy({6});
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.journal().contains("showMissionStatus 1"));
+  EXPECT_FALSE(sim.journal().contains("showMissionStatus 2"));
+  expectMission(Ids::crossDesert, MissionStatus::IN_PROGRESS, 0, 5);
+
   sim.endTurn();
-  destroy({6, 7, 8, 9, 10, 11});
+  destroy({7, 8, 9, 10, 11});
   sim.endTurn();
   ASSERT_TRUE(sim.settle());
   EXPECT_TRUE(sim.gameOver());
