@@ -1,6 +1,7 @@
 #include "shared/mission_script.h"
 
 #include <utility>
+#include <variant>
 
 #include "shared/text.h"
 
@@ -57,8 +58,12 @@ void MissionScript::exposeMissionFailed() {
 }
 
 void MissionScript::exposeShowParameters() {
-  exposeFunction(std::string(kShowParameters),
-                 [this](engine::UnitPtr unit) { showParameters(unit); });
+  // Taken as a plain value: g++ 12 reports a false maybe-uninitialized for a
+  // callback whose only parameter is a unit.
+  exposeFunction(std::string(kShowParameters), [this](const engine::Value& selected) {
+    const auto* unit = std::get_if<engine::UnitPtr>(&selected);
+    showParameters(unit ? *unit : nullptr);
+  });
 }
 
 void MissionScript::exposeAttackedWarning(std::string name, int keyTemplate) {
