@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,75 +35,71 @@ struct CallResult {
 
 namespace detail {
 
-// Converts one argument to a parameter type. Numbers convert between whole
-// and fractional where no information is lost; objects accept nothing (null).
+// Converts one argument to a parameter type: `accepts` tells whether it can,
+// `get` converts (only called once `accepts` said yes). Numbers convert
+// between whole and fractional where nothing is lost; objects accept nothing
+// (a null pointer).
 template <class T>
 struct ArgConverter;
 
 template <>
 struct ArgConverter<int> {
   static constexpr std::string_view kind = "whole number";
-  static std::optional<int> from(const Value& v) {
+  static bool accepts(const Value& v) {
+    if (std::holds_alternative<int>(v)) return true;
+    auto* d = std::get_if<double>(&v);
+    return d && std::floor(*d) == *d;
+  }
+  static int get(const Value& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;
-    if (auto* d = std::get_if<double>(&v)) {
-      if (std::floor(*d) == *d) return static_cast<int>(*d);
-    }
-    return std::nullopt;
+    return static_cast<int>(std::get<double>(v));
   }
 };
 
 template <>
 struct ArgConverter<double> {
   static constexpr std::string_view kind = "number";
-  static std::optional<double> from(const Value& v) {
-    if (auto* d = std::get_if<double>(&v)) return *d;
+  static bool accepts(const Value& v) {
+    return std::holds_alternative<double>(v) || std::holds_alternative<int>(v);
+  }
+  static double get(const Value& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;
-    return std::nullopt;
+    return std::get<double>(v);
   }
 };
 
+// Parameters taken exactly as one alternative of Value.
+template <class T, class Stored = T>
+struct ExactConverter {
+  static bool accepts(const Value& v) { return std::holds_alternative<Stored>(v); }
+  static T get(const Value& v) { return T(std::get<Stored>(v)); }
+};
 template <>
-struct ArgConverter<bool> {
+struct ArgConverter<bool> : ExactConverter<bool> {
   static constexpr std::string_view kind = "boolean";
-  static std::optional<bool> from(const Value& v) {
-    if (auto* b = std::get_if<bool>(&v)) return *b;
-    return std::nullopt;
-  }
 };
-
 template <>
-struct ArgConverter<std::string> {
+struct ArgConverter<std::string> : ExactConverter<std::string> {
   static constexpr std::string_view kind = "text";
-  static std::optional<std::string> from(const Value& v) {
-    if (auto* s = std::get_if<std::string>(&v)) return *s;
-    return std::nullopt;
-  }
 };
-
 template <>
-struct ArgConverter<std::string_view> {
+struct ArgConverter<std::string_view> : ExactConverter<std::string_view, std::string> {
   static constexpr std::string_view kind = "text";
-  static std::optional<std::string_view> from(const Value& v) {
-    if (auto* s = std::get_if<std::string>(&v)) return std::string_view(*s);
-    return std::nullopt;
-  }
 };
-
 template <>
-struct ArgConverter<IntList> {
+struct ArgConverter<IntList> : ExactConverter<IntList> {
   static constexpr std::string_view kind = "list of whole numbers";
-  static std::optional<IntList> from(const Value& v) {
-    if (auto* l = std::get_if<IntList>(&v)) return *l;
-    return std::nullopt;
-  }
 };
 
 template <class Obj>
 struct ObjectConverter {
-  static std::optional<std::shared_ptr<Obj>> from(const Value& v) {
-    if (auto* p = std::get_if<std::shared_ptr<Obj>>(&v)) return *p;
-    if (std::holds_alternative<std::monostate>(v)) return std::shared_ptr<Obj>();
-    return std::nullopt;
+  using Ptr = std::shared_ptr<Obj>;
+  static bool accepts(const Value& v) {
+    return std::holds_alternative<Ptr>(v) || std::holds_alternative<std::monostate>(v);
+  }
+  static Ptr get(const Value& v) {
+    if (auto* p = std::get_if<Ptr>(&v)) return *p;
+    return nullptr;
   }
 };
 template <>
@@ -123,7 +118,8 @@ struct ArgConverter<ObjectListPtr> : ObjectConverter<ObjectList> {
 template <>
 struct ArgConverter<Value> {
   static constexpr std::string_view kind = "value";
-  static std::optional<Value> from(const Value& v) { return v; }
+  static bool accepts(const Value&) { return true; }
+  static const Value& get(const Value& v) { return v; }
 };
 
 template <class T>
@@ -138,7 +134,6 @@ CallResult invokeUnpacked(std::string_view name, F& fn, Args args, std::index_se
                                std::to_string(count) + " arguments, got " +
                                std::to_string(args.size()));
   }
-  std::tuple<std::optional<Param<P>>...> converted{ArgConverter<Param<P>>::from(args[I])...};
   std::string error;
   [[maybe_unused]] auto check = [&](std::size_t index, bool ok, std::string_view expected) {
     if (!ok && error.empty()) {
@@ -147,9 +142,9 @@ CallResult invokeUnpacked(std::string_view name, F& fn, Args args, std::index_se
               std::string(expected);
     }
   };
-  (check(I, std::get<I>(converted).has_value(), ArgConverter<Param<P>>::kind), ...);
+  (check(I, ArgConverter<Param<P>>::accepts(args[I]), ArgConverter<Param<P>>::kind), ...);
   if (!error.empty()) return CallResult::failure(std::move(error));
-  std::invoke(fn, std::move(*std::get<I>(converted))...);
+  std::invoke(fn, ArgConverter<Param<P>>::get(args[I])...);
   return {};
 }
 
