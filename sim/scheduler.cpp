@@ -26,9 +26,16 @@ void Scheduler::start(const std::string& name, const engine::Callback* callback,
     errors_("unknown callback '" + name + "'");
     return;
   }
-  calls_.emplace_back();
+  if (spare_.empty()) {
+    calls_.emplace_back();
+  } else {
+    calls_.splice(calls_.end(), spare_, spare_.begin());
+  }
   Call& call = calls_.back();
   call.self = std::prev(calls_.end());
+  call.waits = 0;
+  call.waiting = false;
+  call.lastOperation.clear();
   call.name = name;
   call.callback = callback;
   call.args = std::move(args);
@@ -55,7 +62,15 @@ void Scheduler::run(Call& call) {
   running_.push_back(&call);
   call.fiber->resume();
   running_.pop_back();
-  if (call.fiber->finished()) calls_.erase(call.self);
+  if (call.fiber->finished()) {
+    call.fiber.reset();
+    call.args.clear();
+    if (spare_.size() < 64) {
+      spare_.splice(spare_.end(), calls_, call.self);
+    } else {
+      calls_.erase(call.self);
+    }
+  }
 }
 
 bool Scheduler::wait(double seconds) {

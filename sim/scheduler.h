@@ -114,6 +114,7 @@ class Scheduler {
   double now_ = 0;
   std::uint64_t seq_ = 1;
   std::list<Call> calls_;
+  std::list<Call> spare_;  // finished calls kept for reuse
   std::vector<Call*> running_;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
   std::map<std::uint64_t, ScheduledStart> starts_;

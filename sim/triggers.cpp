@@ -205,9 +205,12 @@ void Triggers::fire(TriggerKind kind, const Probe& probe,
                     const std::function<void(const Registration&)>& invoke) {
   const KindShape& shape = shapes()[static_cast<int>(kind)];
   const std::uint64_t limit = nextSeq_;
-  std::vector<Registration*> found;
-  found.swap(scratch_);
+  // Buffers per dispatch depth: an event fired from a callback gets its own.
+  if (scratch_.size() < static_cast<std::size_t>(2 * dispatching_ + 2)) scratch_.resize(2 * dispatching_ + 2);
+  std::vector<Registration*>& found = scratch_[2 * dispatching_];
+  std::vector<Registration*>& calls = scratch_[2 * dispatching_ + 1];
   found.clear();
+  calls.clear();
 
   collect(key(kind, 0, 0), found);
   if (shape.tileX >= 0 && probe.hasTile) collect(key(kind, kTileSlot, tileValue(probe.tile)), found);
@@ -232,28 +235,30 @@ void Triggers::fire(TriggerKind kind, const Probe& probe,
     return areaIds && std::find(areaIds->begin(), areaIds->end(), r.idIndex) != areaIds->end();
   };
 
-  std::vector<Registration*> hits;
-  for (Registration* r : found) {
-    if (r->seq >= limit || !matches(*r, probe, inArea(*r))) continue;
-    hits.push_back(r);
+  for (Registration* r : found)
+    if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
+  if (calls.size() > 1) {
+    std::sort(calls.begin(), calls.end(),
+              [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
+    calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+    // One call per trigger id: the first registration of the id stands for it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      bool seen = false;
+      for (std::size_t j = 0; j < kept; ++j) seen = seen || calls[j]->idIndex == calls[i]->idIndex;
+      if (!seen) calls[kept++] = calls[i];
+    }
+    calls.resize(kept);
   }
-  std::sort(hits.begin(), hits.end(),
-            [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
-  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-  // One call per trigger id: the first registration of the id stands for it.
-  std::vector<Registration*> calls;
-  for (Registration* r : hits) {
-    bool seen = std::any_of(calls.begin(), calls.end(),
-                            [&](const Registration* c) { return c->idIndex == r->idIndex; });
-    if (!seen) calls.push_back(r);
-  }
-  found.clear();
-  scratch_.swap(found);
 
   ++dispatching_;
   try {
-    for (Registration* r : calls)
+    // By index: a nested event may grow scratch_ and move this buffer.
+    const std::size_t slot = 2 * (dispatching_ - 1) + 1;
+    for (std::size_t i = 0; i < scratch_[slot].size(); ++i) {
+      Registration* r = scratch_[slot][i];
       if (r->alive) invoke(*r);
+    }
   } catch (...) {
     --dispatching_;
     throw;

@@ -109,7 +109,7 @@ class Triggers {
   std::unordered_map<std::uint64_t, std::vector<Registration*>> buckets_;
   std::unordered_map<std::uint64_t, std::vector<int>> areaIndex_;  // tile -> ids
   std::vector<std::unique_ptr<Registration>> graveyard_;  // removed while dispatching
-  std::vector<Registration*> scratch_;
+  std::vector<std::vector<Registration*>> scratch_;  // per dispatch depth
   std::uint64_t nextSeq_ = 1;
   int dispatching_ = 0;
   std::size_t live_ = 0;

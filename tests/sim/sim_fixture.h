@@ -14,6 +14,8 @@
 
 namespace sim_test {
 
+inline engine::UnitPtr unitOf(const engine::Value& v) { return std::get<engine::UnitPtr>(v); }
+
 class ProbeScript : public engine::MapScript {
  public:
   // What onGameStart does; set before startGame.
@@ -26,21 +28,25 @@ class ProbeScript : public engine::MapScript {
     });
     exposeFunction("plain", [this] { sm.log("plain"); });
     exposeFunction("other", [this] { sm.log("other"); });
-    exposeFunction("onUnit", [this](engine::UnitPtr u) { sm.log("onUnit " + std::to_string(u->getId())); });
+    // Objects come as plain values: the unit is read from the value.
+    exposeFunction("onUnit", [this](const engine::Value& u) { sm.log("onUnit " + std::to_string(unitOf(u)->getId())); });
     exposeFunction("onTurn", [this](int p, int t, int r) {
       sm.log("onTurn " + std::to_string(p) + " " + std::to_string(t) + " " + std::to_string(r));
     });
     exposeFunction("onTile", [this](int x, int y) {
       sm.log("onTile " + std::to_string(x) + " " + std::to_string(y));
     });
-    exposeFunction("onAttack", [this](engine::UnitPtr a, int aoe, engine::UnitPtr d,
-                                      engine::ObjectListPtr hits, int count) {
+    exposeFunction("onAttack", [this](const engine::Value& av, int aoe, const engine::Value& dv,
+                                      const engine::Value& hv, int count) {
+      auto a = unitOf(av), d = unitOf(dv);
+      auto hits = std::get<engine::ObjectListPtr>(hv);
       sm.log("onAttack " + std::to_string(a->getId()) + " " + std::to_string(aoe) + " " +
              std::to_string(d->getId()) + " " + std::to_string(hits->getElementCount()) + " " +
              std::to_string(count) + " hp " + std::to_string(static_cast<int>(d->getHealth())));
     });
-    exposeFunction("onAi", [this](int squad, engine::Value, engine::ObjectListPtr orders) {
-      sm.log("onAi " + std::to_string(squad) + " " + std::to_string(orders->getElementCount()));
+    exposeFunction("onAi", [this](int squad, const engine::Value&, const engine::Value& orders) {
+      sm.log("onAi " + std::to_string(squad) + " " +
+             std::to_string(std::get<engine::ObjectListPtr>(orders)->getElementCount()));
     });
     exposeFunction("onSquad", [this](int squad) { sm.log("onSquad " + std::to_string(squad)); });
     exposeFunction("waitA", [this] {
