@@ -8,13 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/app.h"
 #include "engine/map_script.h"
 #include "shared/constants.h"
+#include "tests/support/scenario_run.h"
 
 namespace {
 
@@ -118,22 +119,23 @@ class MissionSimRun : public ::testing::Test {
     std::ofstream(path) << text;
     return path;
   }
+  // What the run printed stays in out_ and err_.
   int run(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    args.insert(args.begin(), "mission-sim");
-    return cli::runMissionSim(args, maps_, out_, err_);
+    auto result = test_support::runMissionSim(std::move(args), maps_);
+    out_ = std::move(result.out);
+    err_ = std::move(result.err);
+    return result.status;
   }
 
   std::filesystem::path dir_;
   engine::MapRegistry maps_ = testMaps();
-  std::ostringstream out_, err_;
+  std::string out_, err_;
 };
 
 TEST_F(MissionSimRun, PlaysToVictoryPrintingTheJournalAndASummary) {
   std::string scn = write("win.scn", kPlaythrough);
-  ASSERT_EQ(run({"play", "Test_Counter", scn}), cli::kAllHeld) << out_.str() << err_.str();
-  std::string out = out_.str();
+  ASSERT_EQ(run({"play", "Test_Counter", scn}), cli::kAllHeld) << out_ << err_;
+  std::string out = out_;
   EXPECT_THAT(out, HasSubstr("displaySubtitle T_HELLO"));
   EXPECT_THAT(out, HasSubstr("t2 r1]"));  // journal lines carry turn and round
   EXPECT_THAT(out, HasSubstr("mission 1 primary   T_KILL_TWO ACCOMPLISHED 2/2"));
@@ -141,8 +143,8 @@ TEST_F(MissionSimRun, PlaysToVictoryPrintingTheJournalAndASummary) {
   EXPECT_THAT(out, HasSubstr("expectations: 11 held, 0 failed"));
 
   ASSERT_EQ(run({"play", "--quiet", "Test_Counter", scn}), cli::kAllHeld);
-  EXPECT_THAT(out_.str(), Not(HasSubstr("displaySubtitle")));
-  EXPECT_THAT(out_.str(), HasSubstr("expectations: 11 held, 0 failed"));
+  EXPECT_THAT(out_, Not(HasSubstr("displaySubtitle")));
+  EXPECT_THAT(out_, HasSubstr("expectations: 11 held, 0 failed"));
 }
 
 TEST_F(MissionSimRun, ReportsAFailedCheckAndAnImpossibleEventByLineAndGoesOn) {
@@ -157,7 +159,7 @@ expect unit 1 at 1 1
 expect running
 )");
   EXPECT_EQ(run({"play", "-q", "Test_Counter", scn}), cli::kExpectationFailed);
-  std::string out = out_.str();
+  std::string out = out_;
   EXPECT_THAT(out, HasSubstr(scn + ":5: expect mission 1 ACCOMPLISHED: expected mission 1 "
                                    "ACCOMPLISHED, found IN_PROGRESS"));
   EXPECT_THAT(out, HasSubstr(scn + ":6: move 1 5 5: cannot happen: "));
@@ -188,29 +190,29 @@ TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), cli::kBadInput) << c.args.front() << " " << c.message;
-    EXPECT_THAT(err_.str(), HasSubstr(c.message)) << out_.str();
+    EXPECT_THAT(err_, HasSubstr(c.message)) << out_;
   }
 }
 
 TEST_F(MissionSimRun, ListsMapsAndDocumentsTheCommands) {
   EXPECT_EQ(run({"list"}), 0);
-  EXPECT_EQ(out_.str(), "Test_Counter\nTest_Forgetful\n");
+  EXPECT_EQ(out_, "Test_Counter\nTest_Forgetful\n");
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_THAT(out_.str(), HasSubstr("expect mission ID STATUS [PROGRESS/MAX]"));
+  EXPECT_THAT(out_, HasSubstr("expect mission ID STATUS [PROGRESS/MAX]"));
   EXPECT_EQ(run({"play", "--help"}), 0);
-  EXPECT_THAT(out_.str(), HasSubstr("--resume-each-turn"));
+  EXPECT_THAT(out_, HasSubstr("--resume-each-turn"));
 }
 
 TEST_F(MissionSimRun, ResumeEachTurnKeepsTheStateOfAMapThatLoadsItsValues) {
   std::string scn = write("win.scn", kPlaythrough);
   EXPECT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld)
-      << out_.str() << err_.str();
+      << out_ << err_;
   // The map that forgets passes a plain run and fails once resumed each turn.
   std::string forgetful = write("forgetful.scn", kPlaythrough);
-  EXPECT_EQ(run({"play", "Test_Forgetful", forgetful, "-q"}), cli::kAllHeld) << out_.str();
+  EXPECT_EQ(run({"play", "Test_Forgetful", forgetful, "-q"}), cli::kAllHeld) << out_;
   EXPECT_EQ(run({"play", "Test_Forgetful", forgetful, "-q", "--resume-each-turn"}),
             cli::kExpectationFailed);
-  EXPECT_THAT(out_.str(), HasSubstr(forgetful + ":19: expect mission 1 ACCOMPLISHED 2/2: expected "
+  EXPECT_THAT(out_, HasSubstr(forgetful + ":19: expect mission 1 ACCOMPLISHED 2/2: expected "
                                                 "mission 1 ACCOMPLISHED 2/2, found IN_PROGRESS 1/2"));
 }
 
@@ -225,7 +227,7 @@ resume mid.save
 destroy 11
 expect over victory
 )");
-  EXPECT_EQ(run({"play", "-q", "Test_Counter", scn}), cli::kAllHeld) << out_.str() << err_.str();
+  EXPECT_EQ(run({"play", "-q", "Test_Counter", scn}), cli::kAllHeld) << out_ << err_;
   EXPECT_FALSE(std::filesystem::exists("mid.save"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "mid.save"));
 }

@@ -7,30 +7,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <initializer_list>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "cli/app.h"
-#include "cli/runner.h"
 #include "cli/scenario.h"
-#include "maps/all_maps.h"
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/map_sim.h"
+#include "tests/support/scenario_run.h"
 
 namespace {
 
 using Map = maps::Map_L1_1;
 using M = Map::missionIds;
-
-std::string sourcePath(const std::string& relative) {
-  return std::string(MISSION_SOURCE_DIR) + "/" + relative;
-}
+using test_support::ScenarioCase;
 
 // Units of the world of scenarios/Map_L1_1.scn (see its header).
 constexpr int kPlayerHq = 2;
@@ -44,42 +37,21 @@ constexpr int kReinforcement = 40;  // squad 9, placed by the tests only
 // The world of the scenario file, read from its own set-up, plus one unit of
 // squad 9 so that the squad the map never orders is on the map.
 void placeWorld(sim::Simulator& sim) {
-  const cli::Scenario scenario = cli::parseScenarioFile(sourcePath("scenarios/Map_L1_1.scn"));
+  const cli::Scenario scenario =
+      cli::parseScenarioFile(test_support::sourcePath("scenarios/Map_L1_1.scn"));
   sim.setMapSize(scenario.setup.width, scenario.setup.height);
   sim.setSeed(scenario.setup.seed);
   for (const cli::Placement& p : scenario.setup.placements) {
-    sim::UnitSpec u;
-    u.id = p.id;
-    u.templateId = p.templateId;
-    u.player = p.player;
-    u.squad = p.squad;
-    u.x = p.x;
-    u.y = p.y;
-    ASSERT_TRUE(sim.placeUnit(u)) << p.id;
+    ASSERT_TRUE(sim.placeUnit(test_support::unit(p))) << p.id;
   }
-  sim::UnitSpec reinforcement;
-  reinforcement.id = kReinforcement;
-  reinforcement.templateId = Units::X_INFANTRY_MG;
-  reinforcement.player = 1;
-  reinforcement.squad = Map::enemySquadIds::ENEMY_REINFORCEMENTS;
-  reinforcement.x = 23;
-  reinforcement.y = 0;
-  ASSERT_TRUE(sim.placeUnit(reinforcement));
+  ASSERT_TRUE(sim.placeUnit(test_support::unit(kReinforcement, Units::X_INFANTRY_MG, 1,
+                                               Map::enemySquadIds::ENEMY_REINFORCEMENTS, 23, 0)));
 }
 
-class MapL1_1Test : public ::testing::Test {
+class MapL1_1Test : public test_support::MapSimTest {
  protected:
-  void SetUp() override {
-    placeWorld(sim);
-    ASSERT_TRUE(sim.loadMap(maps::allMaps(), "Map_L1_1"));
-  }
-  void TearDown() override { std::filesystem::remove(savePath()); }
+  MapL1_1Test() : MapSimTest("Map_L1_1", placeWorld, M::SEARCH_SCOUTS) {}
 
-  void startAndPlayIntro() {
-    sim.startGame();
-    ASSERT_TRUE(sim.settle());
-    ASSERT_EQ(sim.missionStatus(M::SEARCH_SCOUTS), MissionStatus::IN_PROGRESS);
-  }
   // The first selection: the briefing opens mission 2.
   void openBriefing() {
     ASSERT_TRUE(sim.selectUnit(kInfantry));
@@ -97,76 +69,47 @@ class MapL1_1Test : public ::testing::Test {
       for (int id : sim.squadUnits(squad)) ASSERT_TRUE(sim.destroyUnit(id)) << id;
     }
   }
-  void saveAndResume() {
-    ASSERT_TRUE(sim.save(savePath()));
-    auto resumed = sim.resume(savePath());
-    ASSERT_TRUE(resumed) << resumed.error;
-  }
-  std::string savePath() const {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("Map_L1_1_") + test->name() + "_" +
-                       std::to_string(::getpid()) + ".save";
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    return (std::filesystem::temp_directory_path() / name).string();
-  }
   const sim::Mission& mission(int id) {
     const sim::Mission* m = sim.mission(id);
     EXPECT_NE(m, nullptr) << id;
     static const sim::Mission none;
     return m ? *m : none;
   }
-  Map& script() { return dynamic_cast<Map&>(*sim.script()); }
+  Map& script() { return scriptAs<Map>(); }
   // The turn of the first journal entry containing the fragment, or -1.
   int turnOf(std::string_view fragment) {
     auto found = sim.journal().find(fragment);
     return found.empty() ? -1 : found.front()->turn;
   }
-
-  sim::Simulator sim;
 };
 
 // ---- The scenario files, as mission-sim plays them ------------------------------------------
-
-struct ScenarioCase {
-  const char* name;
-  const char* file;
-  bool resumeEachTurn;
-};
 
 class MapL1_1Scenario : public ::testing::TestWithParam<ScenarioCase> {};
 
 TEST_P(MapL1_1Scenario, EveryExpectationHolds) {
   const auto& c = GetParam();
-  cli::RunOptions options;
-  options.quiet = true;
-  options.resumeEachTurn = c.resumeEachTurn;
-  std::ostringstream out, err;
-  const int status = cli::playScenario(cli::parseScenarioFile(sourcePath(c.file)), "Map_L1_1",
-                                       maps::allMaps(), options, out, err);
-  EXPECT_EQ(status, cli::kAllHeld) << out.str() << err.str();
+  const auto run = test_support::playScenarioFile(c.file, "Map_L1_1", c.resumeEachTurn);
+  EXPECT_EQ(run.status, cli::kAllHeld) << run.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MapL1_1Scenario,
-    ::testing::Values(ScenarioCase{"Victory", "scenarios/Map_L1_1.scn", false},
-                      ScenarioCase{"VictoryResumedEachTurn", "scenarios/Map_L1_1.scn", true},
-                      ScenarioCase{"SavedMidGame", "scenarios/Map_L1_1_resume.scn", false},
-                      ScenarioCase{"SavedMidGameResumedEachTurn", "scenarios/Map_L1_1_resume.scn",
-                                   true},
-                      ScenarioCase{"HeadquartersLost", "scenarios/Map_L1_1_defeat_hq.scn", false},
-                      ScenarioCase{"DepotDestroyedResumedEachTurn",
-                                   "scenarios/Map_L1_1_defeat_depot.scn", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ScenarioCase{"scenarios/Map_L1_1.scn", false, "Victory"},
+                      ScenarioCase{"scenarios/Map_L1_1.scn", true, "VictoryResumedEachTurn"},
+                      ScenarioCase{"scenarios/Map_L1_1_resume.scn", false, "SavedMidGame"},
+                      ScenarioCase{"scenarios/Map_L1_1_resume.scn", true,
+                                   "SavedMidGameResumedEachTurn"},
+                      ScenarioCase{"scenarios/Map_L1_1_defeat_hq.scn", false, "HeadquartersLost"},
+                      ScenarioCase{"scenarios/Map_L1_1_defeat_depot.scn", true,
+                                   "DepotDestroyedResumedEachTurn"}),
+    test_support::scenarioCaseName);
 
 // The command the level designer types: the map's own scenario by default.
 TEST(MapL1_1Command, PlaysItsOwnScenarioToVictory) {
-  std::ostringstream out, err;
-  const std::string scenario = sourcePath("scenarios/Map_L1_1.scn");
-  const int status = cli::runMissionSim({"mission-sim", "play", "Map_L1_1", scenario, "--quiet"},
-                                        maps::allMaps(), out, err);
-  EXPECT_EQ(status, cli::kAllHeld) << out.str() << err.str();
+  const std::string scenario = test_support::sourcePath("scenarios/Map_L1_1.scn");
+  const auto run = test_support::runMissionSim({"play", "Map_L1_1", scenario, "--quiet"});
+  EXPECT_EQ(run.status, cli::kAllHeld) << run.output();
 }
 
 // ---- Three roads to victory -----------------------------------------------------------------
@@ -237,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoadCase{"DepotCaptured", LastMission::Depot, true},
                       RoadCase{"ScoutsFound", LastMission::Scouts, true},
                       RoadCase{"SeventhSquadDestroyed", LastMission::SeventhSquad, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // ---- The count carried into a late briefing -------------------------------------------------
 
@@ -321,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DefeatCase{"Headquarters", kPlayerHq, false, true},
                       DefeatCase{"AxisDepot", kDepot, false, true},
                       DefeatCase{"DepotAfterItsCapture", kDepot, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // ---- The scouts: area, drop rectangle, ambush, taken spawn tiles ----------------------------
 
@@ -411,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"10 1002"}, 3, 6},
         ScoutCase{"CruiserTileTakenByTheWalker", {}, {{ScoutStep::Walk, 5, 6, true}},
                   {"8 1000"}, 5, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // With no ambush to play the subtitle stays about two seconds before it goes.
 TEST_F(MapL1_1Test, WithTheAmbushUnitsGoneTheSubtitleStillShowsForTwoSeconds) {
@@ -467,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
         // All at once: the end step, queued before the first popup played, drops it.
         CountCase{"SeventhAfterTheDepotGuard", {8, 1, 2, 3, 4, 5, 6, 7}, 7,
                   MissionStatus::ACCOMPLISHED, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Counted in the computer's turn, the popups and the end step wait for the
 // player's turn; the end step runs once and stops the count.
@@ -520,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, MapL1_1Crates,
     ::testing::Values(CrateCase{"Captured", true, MissionStatus::ACCOMPLISHED},
                       CrateCase{"DestroyedWhileAxis", false, MissionStatus::FAILED}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // ---- Standing orders ------------------------------------------------------------------------
 

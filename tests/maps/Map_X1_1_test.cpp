@@ -4,39 +4,22 @@
 // pursuers must hold.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <initializer_list>
-#include <sstream>
+#include <set>
 #include <string>
 
-#include <unistd.h>
-
-#include "cli/runner.h"
-#include "cli/scenario.h"
-#include "maps/all_maps.h"
 #include "maps/axis/Map_X1_1.h"
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/map_sim.h"
+#include "tests/support/scenario_run.h"
 
 namespace {
 
 using Ids = maps::Map_X1_1::missionIds;
-
-std::string sourcePath(const std::string& relative) {
-  return std::string(MISSION_SOURCE_DIR) + "/" + relative;
-}
-
-sim::UnitSpec unit(int id, int templateId, int player, int squad, int x, int y) {
-  sim::UnitSpec u;
-  u.id = id;
-  u.templateId = templateId;
-  u.player = player;
-  u.squad = squad;
-  u.x = x;
-  u.y = y;
-  return u;
-}
+using test_support::ScenarioCase;
+using test_support::unit;
 
 // The world of scenarios/Map_X1_1.scn.
 void placeWorld(sim::Simulator& sim) {
@@ -70,46 +53,28 @@ void placeWorld(sim::Simulator& sim) {
 
 // ---- The scenario files, as mission-sim plays them ------------------------------------------
 
-struct ScenarioCase {
-  const char* file;
-  bool resumeEachTurn;
-};
-
 class Map_X1_1_Scenario : public ::testing::TestWithParam<ScenarioCase> {};
 
 TEST_P(Map_X1_1_Scenario, EveryExpectationHolds) {
   const auto& c = GetParam();
-  cli::RunOptions options;
-  options.quiet = true;
-  options.resumeEachTurn = c.resumeEachTurn;
-  std::ostringstream out, err;
-  const int status = cli::playScenario(cli::parseScenarioFile(sourcePath(c.file)), "Map_X1_1",
-                                       maps::allMaps(), options, out, err);
-  EXPECT_EQ(status, cli::kAllHeld) << out.str() << err.str();
+  const auto run = test_support::playScenarioFile(c.file, "Map_X1_1", c.resumeEachTurn);
+  EXPECT_EQ(run.status, cli::kAllHeld) << run.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Map_X1_1_Scenario,
                          ::testing::Values(ScenarioCase{"scenarios/Map_X1_1.scn", false},
                                            ScenarioCase{"scenarios/Map_X1_1.scn", true},
                                            ScenarioCase{"scenarios/Map_X1_1_defeat.scn", false},
-                                           ScenarioCase{"scenarios/Map_X1_1_defeat.scn", true}));
+                                           ScenarioCase{"scenarios/Map_X1_1_defeat.scn", true}),
+                         test_support::scenarioCaseName);
 
 // ---- The map played from C++ ----------------------------------------------------------------
 
-class Map_X1_1_Test : public ::testing::Test {
+class Map_X1_1_Test : public test_support::MapSimTest {
  protected:
-  void SetUp() override {
-    placeWorld(sim);
-    ASSERT_TRUE(sim.loadMap(maps::allMaps(), "Map_X1_1"));
-  }
-  void TearDown() override { std::filesystem::remove(savePath()); }
+  // The intro leaves the player's first turn with the first two missions open.
+  Map_X1_1_Test() : MapSimTest("Map_X1_1", placeWorld, Ids::keepReinforcements) {}
 
-  // The intro played out: the player's first turn, with the first two missions open.
-  void startAndPlayIntro() {
-    sim.startGame();
-    ASSERT_TRUE(sim.settle());
-    ASSERT_EQ(sim.missionStatus(Ids::keepReinforcements), MissionStatus::IN_PROGRESS);
-  }
   // On to the player's second turn: the attackers are out and the second briefing
   // has opened the escort and the kill count.
   void playToSecondTurn() {
@@ -117,23 +82,6 @@ class Map_X1_1_Test : public ::testing::Test {
     sim.endTurn(2);
     ASSERT_TRUE(sim.settle());
     ASSERT_EQ(sim.missionStatus(Ids::crossDesert), MissionStatus::IN_PROGRESS);
-  }
-  void saveAndResume() {
-    ASSERT_TRUE(sim.save(savePath()));
-    auto resumed = sim.resume(savePath());
-    ASSERT_TRUE(resumed) << resumed.error;
-  }
-  std::string savePath() const {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("Map_X1_1_") + test->name() + "_" +
-                       std::to_string(::getpid()) + ".save";
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    return (std::filesystem::temp_directory_path() / name).string();
-  }
-  void destroy(std::initializer_list<int> ids) {
-    for (int id : ids) ASSERT_TRUE(sim.destroyUnit(id)) << id;
   }
   // A unit moved into the end zone, and everything it started played out.
   void evacuate(int id, int x = 24, int y = 16) {
@@ -148,8 +96,6 @@ class Map_X1_1_Test : public ::testing::Test {
     EXPECT_EQ(m->progress, progress) << "mission " << id;
     EXPECT_EQ(m->maximum, maximum) << "mission " << id;
   }
-
-  sim::Simulator sim;
 };
 
 // Three out and one lost when the game is saved: the resumed script (which
@@ -245,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TemplateCase{"PanzerIV", Units::X_TANK_MEDIUM_PANZER_IV, true, false},
                       TemplateCase{"HeavyTank", Units::X_TANK_HEAVY, true, false},
                       TemplateCase{"Infantry", Units::X_INFANTRY_MG, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Five out and the last one lost in the computer's turn: the target falls to
 // the five, and the victory plays at the player's turn ahead of the popups.
@@ -416,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreetCase{"ParachuteUpper", true, 21, 12, "T_CAMP_X1_1_PRIMARY2_FLAVOR8"},
         StreetCase{"ParachuteMid", true, 23, 8, "T_CAMP_X1_1_PRIMARY2_FLAVOR6"},
         StreetCase{"ParachuteSouth", true, 22, 3, "T_CAMP_X1_1_PRIMARY2_FLAVOR6"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // The south and mid streets differ only in where the camera looks first.
 TEST_F(Map_X1_1_Test, LowerStreetsShowTheirOwnStreetThenTheEndZone) {

@@ -5,37 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
-
-#include "cli/runner.h"
-#include "cli/scenario.h"
-#include "maps/all_maps.h"
 #include "shared/constants.h"
 #include "shared/mission_framework.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/map_sim.h"
+#include "tests/support/scenario_run.h"
 
 namespace {
 
 using Ids = MissionFramework::MissionIds;
-
-std::string sourcePath(const std::string& relative) {
-  return std::string(MISSION_SOURCE_DIR) + "/" + relative;
-}
-
-sim::UnitSpec unit(int id, int templateId, int player, int squad, int x, int y) {
-  sim::UnitSpec u;
-  u.id = id;
-  u.templateId = templateId;
-  u.player = player;
-  u.squad = squad;
-  u.x = x;
-  u.y = y;
-  return u;
-}
+using test_support::ScenarioCase;
+using test_support::unit;
 
 // The world of scenarios/mission_framework.scn.
 void placeWorld(sim::Simulator& sim) {
@@ -53,60 +36,21 @@ void placeWorld(sim::Simulator& sim) {
   for (const auto& u : units) ASSERT_TRUE(sim.placeUnit(u)) << u.id;
 }
 
-class MissionFrameworkTest : public ::testing::Test {
+class MissionFrameworkTest : public test_support::MapSimTest {
  protected:
-  void SetUp() override {
-    placeWorld(sim);
-    ASSERT_TRUE(sim.loadMap(maps::allMaps(), "mission_framework"));
-  }
-  void TearDown() override { std::filesystem::remove(savePath()); }
+  MissionFrameworkTest() : MapSimTest("mission_framework", placeWorld, Ids::destroyOutpost) {}
 
-  // The game started and the intro played out: the player's first turn.
-  void startAndPlayIntro() {
-    sim.startGame();
-    ASSERT_TRUE(sim.settle());
-    ASSERT_EQ(sim.missionStatus(Ids::destroyOutpost), MissionStatus::IN_PROGRESS);
-  }
-  void saveAndResume() {
-    ASSERT_TRUE(sim.save(savePath()));
-    auto resumed = sim.resume(savePath());
-    ASSERT_TRUE(resumed) << resumed.error;
-  }
-  std::string savePath() const {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("mission_framework_") + test->name() + "_" +
-                       std::to_string(::getpid()) + ".save";
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    return (std::filesystem::temp_directory_path() / name).string();
-  }
-  void destroy(std::initializer_list<int> ids) {
-    for (int id : ids) ASSERT_TRUE(sim.destroyUnit(id)) << id;
-  }
-  MissionFramework& script() { return dynamic_cast<MissionFramework&>(*sim.script()); }
-
-  sim::Simulator sim;
+  MissionFramework& script() { return scriptAs<MissionFramework>(); }
 };
 
 // ---- The scenario files, as mission-sim plays them ------------------------------------------
-
-struct ScenarioCase {
-  const char* file;
-  bool resumeEachTurn;
-};
 
 class MissionFrameworkScenario : public ::testing::TestWithParam<ScenarioCase> {};
 
 TEST_P(MissionFrameworkScenario, EveryExpectationHolds) {
   const auto& c = GetParam();
-  cli::RunOptions options;
-  options.quiet = true;
-  options.resumeEachTurn = c.resumeEachTurn;
-  std::ostringstream out, err;
-  const int status = cli::playScenario(cli::parseScenarioFile(sourcePath(c.file)),
-                                       "mission_framework", maps::allMaps(), options, out, err);
-  EXPECT_EQ(status, cli::kAllHeld) << out.str() << err.str();
+  const auto run = test_support::playScenarioFile(c.file, "mission_framework", c.resumeEachTurn);
+  EXPECT_EQ(run.status, cli::kAllHeld) << run.output();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,10 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScenarioCase{"scenarios/mission_framework.scn", true},
                       ScenarioCase{"scenarios/mission_framework_defeat.scn", false},
                       ScenarioCase{"scenarios/mission_framework_defeat.scn", true}),
-    [](const auto& info) {
-      std::string name = std::filesystem::path(info.param.file).stem().string();
-      return name + (info.param.resumeEachTurn ? "_resumedEachTurn" : "");
-    });
+    test_support::scenarioCaseName);
 
 // ---- Victory and defeat across a save -------------------------------------------------------
 
@@ -249,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AttackCase{"PlayerOnOwnHeadquarters", 3, 0, false},
                       AttackCase{"HeadquartersOnComputer", 0, 13, false},
                       AttackCase{"ComputerOnOtherUnit", 13, 3, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // ---- The saving conventions of MissionScript -----------------------------------------------
 
@@ -291,9 +232,7 @@ TEST(MissionScriptSaving, ValuesComeBackAsWrittenAndUnsetKeysAsMinusOne) {
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.dictValue("count"), engine::DictValue(3));
 
-  const auto path = (std::filesystem::temp_directory_path() /
-                     ("mission_script_saving_" + std::to_string(::getpid()) + ".save"))
-                        .string();
+  const auto path = test_support::testSavePath("mission_script_saving_");
   ASSERT_TRUE(sim.save(path));
   auto resumed = sim.resume(path);
   std::filesystem::remove(path);

@@ -33,7 +33,12 @@ TEST_P(Zone, FiresForTilesWithinTheRadius) {
 INSTANTIATE_TEST_SUITE_P(Tiles, Zone,
                          ::testing::Values(ZoneCase{24, 16, true}, ZoneCase{24, 18, true},
                                            ZoneCase{26, 16, true}, ZoneCase{27, 16, false},
-                                           ZoneCase{24, 19, false}));
+                                           ZoneCase{24, 19, false}),
+                         [](const auto& info) {
+                           const ZoneCase& c = info.param;
+                           return "At" + std::to_string(c.x) + "_" + std::to_string(c.y) +
+                                  (c.fires ? "_Fires" : "_Quiet");
+                         });
 
 TEST_F(AreasTest, RemovingTheIdRemovesTheWholeZone) {
   placeUnit(1, Units::L_INFANTRY_MG, 0, 10, 10);

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"AttackOrMove", &Utils::tutorialAttackOrMovePreparation, 2, true},
         PromptCase{"AttackOrMoveNoFinger", &Utils::tutorialAttackOrMovePreparationNoFinger, 2,
                    true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 class ReleaseCursor : public ControllerTest, public ::testing::WithParamInterface<bool> {};
 
@@ -154,7 +154,13 @@ TEST_P(StepInit, ClosesTheTilesAndCleansUpAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Flags, StepInit,
                          ::testing::Values(InitCase{false, false, 0}, InitCase{true, false, 0.25},
-                                           InitCase{false, true, 0}, InitCase{true, true, 0.25}));
+                                           InitCase{false, true, 0}, InitCase{true, true, 0.25}),
+                         [](const auto& info) {
+                           const InitCase& c = info.param;
+                           const std::string subtitle =
+                               c.removeSubtitle ? "RemoveSubtitle" : "KeepSubtitle";
+                           return subtitle + (c.removeMarker ? "RemoveMarker" : "KeepMarker");
+                         });
 
 struct ButtonCase {
   const char* name;
@@ -187,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"EnableAndBlock", &Utils::tutorialEnableAndBlockButton, {true, true, true}},
         ButtonCase{"Disable", &Utils::tutorialDisableButton, {false, true, false}},
         ButtonCase{"Block", &Utils::tutorialBlockButton, {true, true, false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 }  // namespace
 }  // namespace utils_test

@@ -1,9 +1,7 @@
 // A small sim world with a script that owns a Utils, for the Utils tests.
 //
 // `run` executes a piece of test code as a call from the engine into the
-// script (on its own fiber, so Utils may wait); the clock does not move until
-// the test lets it (`sim.runFor`, `sim.settle`). The script's hook is a
-// purchase trigger, an event no Utils operation touches.
+// script (see tests/support/sim_script.h), so Utils may wait.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,19 +14,17 @@
 #include "engine/map_script.h"
 #include "shared/utils.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
+#include "tests/support/map_sim.h"
+#include "tests/support/sim_script.h"
 
 namespace utils_test {
 
-class UtilsScript : public engine::MapScript {
+class UtilsScript : public test_support::HookScript {
  public:
-  explicit UtilsScript(const engine::EngineInterfaces& e) : MapScript("UtilsTest", e), utils(e) {
+  explicit UtilsScript(const engine::EngineInterfaces& e) : HookScript("UtilsTest", e), utils(e) {
     utils.registerCallbacks(callbackTable());
-    exposeFunction("onGameStart", [this] { sm.addOnUnitPurchasedTrigger(-1, "run", "run"); });
-    exposeFunction("run", [this] {
-      auto body = std::move(next);
-      next = nullptr;
-      if (body) body();
-    });
+    exposeFunction("onGameStart", [this] { armHook(); });
     // Records the tile of an enter-tile or drop trigger.
     exposeFunction("entered", [this](int x, int y) {
       sm.log("entered " + std::to_string(x) + " " + std::to_string(y));
@@ -38,7 +34,6 @@ class UtilsScript : public engine::MapScript {
   engine::ScriptManager& scriptManager() { return sm; }
 
   Utils utils;
-  std::function<void()> next;
 };
 
 class UtilsTest : public ::testing::Test {
@@ -54,10 +49,7 @@ class UtilsTest : public ::testing::Test {
   }
 
   // Runs body as a script call now; it goes on by itself when it waits.
-  void run(std::function<void()> body) {
-    script->next = std::move(body);
-    ASSERT_TRUE(sim.purchase(0)) << "the test hook did not fire";
-  }
+  void run(std::function<void()> body) { test_support::runInCall(sim, *script, std::move(body)); }
 
   Utils& utils() { return script->utils; }
   engine::ScriptManager& sm() { return script->scriptManager(); }
@@ -94,14 +86,8 @@ class UtilsTest : public ::testing::Test {
   }
 
   void placeUnit(int id, int templateId, int player, int x, int y, int squad = 0) {
-    sim::UnitSpec spec;
-    spec.id = id;
-    spec.templateId = templateId;
-    spec.player = player;
-    spec.squad = squad;
-    spec.x = x;
-    spec.y = y;
-    ASSERT_TRUE(sim.placeUnit(spec)) << "unit " << id;
+    ASSERT_TRUE(sim.placeUnit(test_support::unit(id, templateId, player, squad, x, y)))
+        << "unit " << id;
   }
 
   sim::Simulator sim;

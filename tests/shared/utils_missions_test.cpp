@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgressStep,
                                            ProgressCase{"BelowZero", 0, 3, -1, -1},
                                            ProgressCase{"CountdownBelowZero", 0, 0, -1, -1},
                                            ProgressCase{"Ordinary", 1, 3, +1, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 struct StatusCase {
   const char* name;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"InProgress", MissionStatus::IN_PROGRESS, MissionStatus::ACCOMPLISHED, 1},
         StatusCase{"Failed", MissionStatus::FAILED, MissionStatus::FAILED, 0},
         StatusCase{"Accomplished", MissionStatus::ACCOMPLISHED, MissionStatus::ACCOMPLISHED, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(MissionsTest, CheckSetterCallsNoSetterForTheCurrentStatus) {
   start();

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"HighlightUnitNotBlocking", [](Utils& u) { u.highlightUnit(5, 6, 2, false, 0); },
                  0},
         PaceCase{"MarkUnit", [](Utils& u) { u.markUnit(5, 6, 2, 3, 0); }, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(PresentationTest, SubtitleWithDurationIsGoneWhenItReturns) {
   start();
@@ -103,7 +103,8 @@ TEST_P(MarkerSize, HighlightUnitMarksTheTileAtOnceWithoutWaitingWhenNotBlocking)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MarkerSize,
                          ::testing::Values(MarkerCase{0, 1}, MarkerCase{1, 1.3875},
-                                           MarkerCase{2, 1.75}, MarkerCase{5, 1}));
+                                           MarkerCase{2, 1.75}, MarkerCase{5, 1}),
+                         [](const auto& info) { return "Size" + std::to_string(info.param.size); });
 
 struct GoldCase {
   const char* name;
@@ -145,16 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldCase{"NegativeAmount", -200, 3, 4, "", 0, 0, ""},
                       GoldCase{"NegativeTotalWithBonus", 200, 3, 4, "steam", -300, 0, ""},
                       GoldCase{"BonusIgnoredWithoutPlatform", 0, 3, 4, "", 750, 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(PresentationTest, PrintUnitInfoWritesWholeNumbers) {
-  sim::UnitSpec spec;
-  spec.id = 7;
-  spec.templateId = Units::X_TANK_MEDIUM_PANZER_IV;
-  spec.player = 1;
-  spec.squad = 3;
-  spec.x = 4;
-  spec.y = 4;
+  sim::UnitSpec spec = test_support::unit(7, Units::X_TANK_MEDIUM_PANZER_IV, 1, 3, 4, 4);
   spec.health = 55.7;
   spec.fuel = 20;
   ASSERT_TRUE(sim.placeUnit(spec));

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"FirstInFirstOut",
                   {{Step::Scene, "A"}, {Step::Popup, "", 2}, {Step::Scene, "B"}, {Step::Popup, "", 1}},
                   {"A", "B", "popup 2", "popup 1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 struct ModeCase {
   const char* name;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"ThresholdZeroDownAtZero", ModeCase::ThresholdDown, 0, 0, 0, false},
         ModeCase{"ThresholdZeroDownBelowZero", ModeCase::ThresholdDown, -1, 0, 0, true},
         ModeCase{"InfiniteNeverEnds", ModeCase::Infinite, 50, 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(QueueTest, CutsceneQueuedAgainWhileItPlaysPlaysAgain) {
   start();

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt},
         NeighbourCase{"OffTheMap", -1, 3, {}, std::nullopt},
         NeighbourCase{"OffTheMapFar", 10, 4, {}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(SpawningTest, ShortRowSpawnsForThePlayerAndSquadGiven) {
   start();
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"OneComputerPlaneBelowRight", ringOf(0, 5), false},
                       CaptureCase{"OneComputerUnitAlone", {{{4, 5}, 1}}, false},
                       CaptureCase{"ComputerUnitTwoAway", {{{7, 5}, 1}}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(SpawningTest, CapturableCheckOfAMissingUnitIsFalse) {
   start();

@@ -32,13 +32,7 @@ class Dispatch : public WarningsTest, public ::testing::WithParamInterface<Dispa
 TEST_P(Dispatch, WarnsOfTheDefenderOrTheHitUnitsOfTheTemplate) {
   const DispatchCase& c = GetParam();
   placeUnit(1, Units::X_TANK_HEAVY, 1, 1, 1);
-  sim::UnitSpec mine;
-  mine.id = 2;
-  mine.templateId = Units::N_MINE_LAND;
-  mine.player = 1;
-  mine.x = 2;
-  mine.y = 1;
-  ASSERT_TRUE(sim.placeMine(mine));
+  ASSERT_TRUE(sim.placeMine(test_support::unit(2, Units::N_MINE_LAND, 1, 0, 2, 1)));
   placeUnit(3, Units::L_BUILDING_HQ, 0, 3, 1);
   placeUnit(4, Units::L_TANK_MEDIUM_SHERMAN, 0, 4, 1);
   placeUnit(5, Units::L_BUILDING_HQ, 0, 5, 1);
@@ -63,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"AreaAnyNonZeroFlag", 1, 7, {5}, 1, {5}},
         DispatchCase{"AreaOnlyOtherTemplates", 1, 1, {4}, 1, {}},
         DispatchCase{"AreaHitNothing", 1, 1, {}, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(WarningsTest, CheckForAoeClassifiesAndListsTheHitUnits) {
   placeUnit(1, Units::X_TANK_HEAVY, 1, 1, 1);
@@ -116,6 +110,7 @@ TEST_F(WarningsTest, SeveralReportsGiveOneWarningForTheLastUnit) {
 }
 
 struct TextCase {
+  const char* name;
   int templateId;
   const char* text;
 };
@@ -132,10 +127,12 @@ TEST_P(WarningText, BuildingsAndCratesGetTheBuildingText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, WarningText,
-    ::testing::Values(TextCase{Units::N_BUILDING_CRATES, "T_MISSION_BUILDING_ATTACKED_WARNING"},
-                      TextCase{Units::X_BUILDING_AIRFIELD, "T_MISSION_BUILDING_ATTACKED_WARNING"},
-                      TextCase{Units::L_LEADER_TANK, "T_MISSION_UNIT_ATTACKED_WARNING"},
-                      TextCase{Units::L_TANK_MEDIUM_SHERMAN, "T_MISSION_UNIT_ATTACKED_WARNING"}));
+    ::testing::Values(
+        TextCase{"Crates", Units::N_BUILDING_CRATES, "T_MISSION_BUILDING_ATTACKED_WARNING"},
+        TextCase{"Airfield", Units::X_BUILDING_AIRFIELD, "T_MISSION_BUILDING_ATTACKED_WARNING"},
+        TextCase{"LeaderTank", Units::L_LEADER_TANK, "T_MISSION_UNIT_ATTACKED_WARNING"},
+        TextCase{"Sherman", Units::L_TANK_MEDIUM_SHERMAN, "T_MISSION_UNIT_ATTACKED_WARNING"}),
+    test_support::ByName());
 
 struct GoneCase {
   const char* name;
@@ -162,16 +159,11 @@ TEST_P(WarnedUnitGone, ShowsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WarnedUnitGone,
                          ::testing::Values(GoneCase{"Destroyed", true}, GoneCase{"Enemy", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 TEST_F(WarningsTest, StopAttackingPlaysAtOnceUnlessTheBuildingIsHidden) {
   placeUnit(3, Units::N_BUILDING_CRATES, 0, 3, 1);
-  sim::UnitSpec hidden;
-  hidden.id = 6;
-  hidden.templateId = Units::X_BUILDING_HQ;
-  hidden.player = 1;
-  hidden.x = 6;
-  hidden.y = 6;
+  sim::UnitSpec hidden = test_support::unit(6, Units::X_BUILDING_HQ, 1, 0, 6, 6);
   hidden.hidden = true;
   ASSERT_TRUE(sim.placeUnit(hidden));
   start();
