@@ -42,7 +42,7 @@ void Engine::record(JournalEntry::Kind kind, std::string text) {
 }
 
 void Engine::op(std::string text) {
-  scheduler.noteOperation(text);
+  scheduler.noteOperation(journal.size());
   record(JournalEntry::Kind::Operation, std::move(text));
 }
 
@@ -127,13 +127,15 @@ engine::TilePtr Engine::getTileAt(int x, int y) {
 
 // ---- dispatch ------------------------------------------------------------------------------
 
-void Engine::call(const std::string& name, std::vector<engine::Value> args) {
+void Engine::call(const std::string& name, std::initializer_list<engine::Value> args) {
   if (!callsAllowed()) return;
-  scheduler.start(name, script ? script->callbacks().find(name) : nullptr, std::move(args));
+  scheduler.start(name, script ? script->callbacks().find(name) : nullptr,
+                  engine::Args(args.begin(), args.size()));
 }
 
-void Engine::fire(TriggerKind kind, const Probe& probe, const std::vector<engine::Value>& args) {
+void Engine::fire(TriggerKind kind, const Probe& probe, std::initializer_list<engine::Value> list) {
   if (!callsAllowed()) return;
+  const engine::Args args(list.begin(), list.size());
   triggers.fire(kind, probe, [&](const Registration& r) {
     if (!callsAllowed()) return;
     if (!r.resolved) {

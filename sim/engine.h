@@ -227,8 +227,9 @@ class Engine final : public engine::ScriptManager,
   int currentPlayer() const { return world.turn % 2; }
 
   // Calls the callback of each matching registration.
-  void fire(TriggerKind kind, const Probe& probe, const std::vector<engine::Value>& args);
-  void call(const std::string& name, std::vector<engine::Value> args);
+  // The arguments are copied into each call: a list built at the call site allocates nothing.
+  void fire(TriggerKind kind, const Probe& probe, std::initializer_list<engine::Value> args);
+  void call(const std::string& name, std::initializer_list<engine::Value> args);
   bool callsAllowed() const { return !world.gameOver; }
 
   void destroy(UnitRecord& unit);

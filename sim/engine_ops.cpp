@@ -835,9 +835,8 @@ void Engine::endMultiplayerGame(int winner) {
 void Engine::log(std::string_view text) {
   // Lines come with their own line break; the journal keeps one line each.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-  std::string kept(text);
-  scheduler.noteOperation("log: " + kept);
-  record(JournalEntry::Kind::Log, std::move(kept));
+  scheduler.noteOperation(journal.size());
+  record(JournalEntry::Kind::Log, std::string(text));
 }
 
 int Engine::randomInt(int low, int high) {

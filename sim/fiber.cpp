@@ -66,7 +66,7 @@ void StackPool::deallocate(boost::context::stack_context& stack) noexcept {
   boost::context::protected_fixedsize_stack(size_).deallocate(stack);
 }
 
-Fiber::Fiber(StackPool& pool, std::function<void()> body) : body_(std::move(body)) {
+Fiber::Fiber(StackPool& pool) {
   stack_ = pool.allocate();
   self_ = boost::context::fiber(
       std::allocator_arg, PooledStack{&pool, stack_},
@@ -81,18 +81,27 @@ Fiber::~Fiber() {
   }
 }
 
+void Fiber::start(Task task, void* context) {
+  task_ = task;
+  context_ = context;
+}
+
 Fiber* Fiber::current() { return currentFiber; }
 
 boost::context::fiber Fiber::entry(boost::context::fiber&& caller) {
   caller_ = std::move(caller);
   finishSwitch(nullptr, &callerBottom_, &callerSize_);
   try {
-    if (!unwinding_) body_();
+    // One task per round; between tasks the fiber waits, idle, for the next.
+    while (!unwinding_) {
+      task_(context_);
+      task_ = nullptr;
+      suspend();
+    }
   } catch (const boost::context::detail::forced_unwind&) {
     throw;  // boost's own unwinding must reach its frame
   } catch (const Unwind&) {
   }
-  // Other exceptions are the body's business: it must not let them escape.
   finished_ = true;
   running_ = false;
   startSwitch(nullptr, callerBottom_, callerSize_);  // this stack is done

@@ -1,20 +1,23 @@
 // One script call's own stack: a small class over Boost.Context's `fiber`.
 //
-// `resume` runs the fiber until its body returns or calls `suspend`; it may be
-// called from the main stack or from inside another fiber (a callback that
-// fires triggers starts their fibers from its own). Stacks come from a pool
-// of guard-paged stacks, so a call costs no mmap once the pool is warm.
+// A fiber is a worker that runs one task at a time and is kept for the next:
+// building a fiber costs a stack from the pool and a context; handing it a
+// new task once the last one returned costs nothing more. `resume` runs the
+// task until it returns or calls `suspend`; it may be called from the main
+// stack or from inside another fiber (a callback that fires triggers starts
+// their calls from its own).
 //
-//   sim::Fiber f(pool, [&] { ...; sim::Fiber::current()->suspend(); ... });
-//   f.resume();   // runs to the suspend
-//   f.resume();   // runs to the end; f.finished() is now true
+//   sim::StackPool pool;
+//   sim::Fiber f(pool);
+//   f.start(&task, &context);  // task(&context) runs at the next resume
+//   f.resume();                // runs to a suspend (or to the task's end)
+//   f.resume();                // runs to the end; f.idle() is now true
 //
 // Destroying a fiber that is suspended unwinds its stack (destructors run).
 // Under AddressSanitizer every switch is announced to the sanitizer.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include <boost/context/fiber.hpp>
@@ -42,18 +45,25 @@ class StackPool {
 
 class Fiber {
  public:
-  Fiber(StackPool& pool, std::function<void()> body);
+  // A task must not let an exception escape, except the unwinding of a
+  // destroyed fiber (see `unwinding`).
+  using Task = void (*)(void* context);
+
+  explicit Fiber(StackPool& pool);
   ~Fiber();
   Fiber(const Fiber&) = delete;
   Fiber& operator=(const Fiber&) = delete;
 
-  // Runs the fiber until it suspends or ends. Not on a finished fiber.
+  // Gives an idle fiber its next task, run from the next resume.
+  void start(Task task, void* context);
+  // Runs the task until it suspends or returns. Not on an idle fiber.
   void resume();
-  // From inside the running fiber: back to whoever resumed it.
+  // From inside the running task: back to whoever resumed it.
   void suspend();
-  bool finished() const { return finished_; }
+  // No task to run: the last one returned (or none was given yet).
+  bool idle() const { return task_ == nullptr; }
   bool running() const { return running_; }
-  // true while a destroyed fiber unwinds: a catch-all in the body must rethrow.
+  // true while a destroyed fiber unwinds: a catch-all in a task must rethrow.
   bool unwinding() const { return unwinding_; }
   // The innermost running fiber, or nullptr on the main stack.
   static Fiber* current();
@@ -63,12 +73,13 @@ class Fiber {
 
   boost::context::fiber entry(boost::context::fiber&& caller);
 
-  std::function<void()> body_;
+  Task task_ = nullptr;
+  void* context_ = nullptr;
   boost::context::fiber self_;    // this fiber while it is suspended
   boost::context::fiber caller_;  // who resumed it, while it runs
   boost::context::stack_context stack_{};
   Fiber* outer_ = nullptr;  // the fiber that was current when this one was resumed
-  bool finished_ = false;
+  bool finished_ = false;   // the context has returned for good
   bool running_ = false;
   bool unwinding_ = false;
   // Sanitizer bookkeeping: the caller's stack, learnt at each switch in.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ class Journal {
   // Called for every entry as it is added (one listener; an empty one removes it).
   void setListener(Listener listener) { listener_ = std::move(listener); }
 
-  const std::vector<JournalEntry>& entries() const { return entries_; }
+  // Entries stay put as the journal grows (pointers from `find` stay good).
+  const std::deque<JournalEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   // Entries whose text contains the fragment, from index `from` on.
   std::vector<const JournalEntry*> find(std::string_view fragment, std::size_t from = 0) const;
@@ -49,7 +51,8 @@ class Journal {
   std::string text() const;
 
  private:
-  std::vector<JournalEntry> entries_;
+  // Blocks, not one array: a long game's journal grows without copying itself.
+  std::deque<JournalEntry> entries_;
   Listener listener_;
 };
 

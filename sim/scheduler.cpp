@@ -15,12 +15,29 @@ const std::string& Scheduler::currentName() const {
   return running_.empty() ? none : running_.back()->name;
 }
 
-void Scheduler::noteOperation(const std::string& line) {
-  if (!running_.empty()) running_.back()->lastOperation = line;
+void ArgBuffer::assign(engine::Args args) {
+  clear();
+  if (args.size() <= kInline) {
+    for (std::size_t i = 0; i < args.size(); ++i) inline_[i] = args[i];
+  } else {
+    spill_.assign(args.begin(), args.end());
+  }
+  size_ = args.size();
+}
+
+void ArgBuffer::clear() {
+  // Drops the objects held, so a finished call keeps no unit alive.
+  for (std::size_t i = 0; i < size_ && i < kInline; ++i) inline_[i] = std::monostate{};
+  spill_.clear();
+  size_ = 0;
+}
+
+void Scheduler::noteOperation(std::size_t journalIndex) {
+  if (!running_.empty()) running_.back()->lastOperation = journalIndex + 1;
 }
 
 void Scheduler::start(const std::string& name, const engine::Callback* callback,
-                      std::vector<engine::Value> args) {
+                      engine::Args args) {
   if (!gate_()) return;
   if (!callback) {
     errors_("unknown callback '" + name + "'");
@@ -35,17 +52,21 @@ void Scheduler::start(const std::string& name, const engine::Callback* callback,
   call.self = std::prev(calls_.end());
   call.waits = 0;
   call.waiting = false;
-  call.lastOperation.clear();
+  call.lastOperation = 0;
+  call.owner = this;
   call.name = name;
   call.callback = callback;
-  call.args = std::move(args);
-  call.fiber = std::make_unique<Fiber>(pool_, [this, &call] { body(call); });
+  call.args.assign(args);
+  if (!call.fiber) call.fiber = std::make_unique<Fiber>(pool_);
+  call.fiber->start(&Scheduler::body, &call);
   run(call);
 }
 
-void Scheduler::body(Call& call) {
+void Scheduler::body(void* context) {
+  Call& call = *static_cast<Call*>(context);
+  const ErrorSink& errors_ = call.owner->errors_;
   try {
-    engine::CallResult result = (*call.callback)(call.args);
+    engine::CallResult result = (*call.callback)(call.args.view());
     if (!result) errors_(result.error);
   } catch (const boost::context::detail::forced_unwind&) {
     throw;
@@ -62,10 +83,9 @@ void Scheduler::run(Call& call) {
   running_.push_back(&call);
   call.fiber->resume();
   running_.pop_back();
-  if (call.fiber->finished()) {
-    call.fiber.reset();
+  if (call.fiber->idle()) {
     call.args.clear();
-    if (spare_.size() < 64) {
+    if (spare_.size() < kSpareCalls) {
       spare_.splice(spare_.end(), calls_, call.self);
     } else {
       calls_.erase(call.self);

@@ -8,6 +8,8 @@
 // scheduled ones in order of time, ties in order of scheduling.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -29,6 +31,23 @@ struct ScheduledStart {
   std::string origin;  // "sleep", "runForPlayer"
 };
 
+// A call's arguments, kept while the call runs or waits. Events pass at most
+// six, so they live inline: starting a call allocates nothing.
+class ArgBuffer {
+ public:
+  void assign(engine::Args args);
+  void clear();
+  engine::Args view() const {
+    return size_ <= kInline ? engine::Args(inline_.data(), size_) : engine::Args(spill_);
+  }
+
+ private:
+  static constexpr std::size_t kInline = 6;
+  std::array<engine::Value, kInline> inline_{};
+  std::vector<engine::Value> spill_;  // only for longer lists
+  std::size_t size_ = 0;
+};
+
 class Scheduler {
  public:
   // Reports an error of a call (unknown callback, bad arguments, an exception).
@@ -45,8 +64,7 @@ class Scheduler {
   void setNow(double t) { now_ = t; }
 
   // Runs the function on a fiber of its own until it returns or waits.
-  void start(const std::string& name, const engine::Callback* callback,
-             std::vector<engine::Value> args);
+  void start(const std::string& name, const engine::Callback* callback, engine::Args args);
   // From inside a call: suspends it for that many seconds. false outside a call.
   bool wait(double seconds);
   // Schedules a call by name after that many seconds.
@@ -61,14 +79,15 @@ class Scheduler {
   bool inCall() const { return !running_.empty(); }
   // The name of the running call ("" outside a call).
   const std::string& currentName() const;
-  // Notes the running call's latest engine operation (for listing waits).
-  void noteOperation(const std::string& line);
+  // Notes the running call's latest engine operation (for listing waits): its
+  // position in the journal.
+  void noteOperation(std::size_t journalIndex);
 
   struct Waiting {
     std::string callback;
     double since, until;
     int waitNumber;
-    std::string lastOperation;
+    std::size_t lastOperation;  // journal position + 1; 0: none yet
   };
   std::vector<Waiting> waiting() const;
   std::size_t waitingCount() const { return waitingCount_; }
@@ -85,15 +104,16 @@ class Scheduler {
 
  private:
   struct Call {
+    Scheduler* owner = nullptr;
     std::string name;
     const engine::Callback* callback = nullptr;
-    std::vector<engine::Value> args;
-    std::unique_ptr<Fiber> fiber;
+    ArgBuffer args;
+    std::unique_ptr<Fiber> fiber;  // kept with the record: a reused call reuses its fiber
     std::list<Call>::iterator self;
     double since = 0, until = 0;
     int waits = 0;
     bool waiting = false;
-    std::string lastOperation;
+    std::size_t lastOperation = 0;
   };
   struct Entry {
     double time;
@@ -105,7 +125,7 @@ class Scheduler {
   };
 
   void run(Call& call);
-  void body(Call& call);
+  static void body(void* call);
 
   ErrorSink errors_;
   Resolver resolver_;
@@ -114,8 +134,10 @@ class Scheduler {
   double now_ = 0;
   std::uint64_t seq_ = 1;
   std::list<Call> calls_;
-  std::list<Call> spare_;  // finished calls kept for reuse
+  std::list<Call> spare_;  // finished calls kept for reuse, fiber and all
   std::vector<Call*> running_;
+  // Reused calls: their records and fibers are built once.
+  static constexpr std::size_t kSpareCalls = 64;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
   std::map<std::uint64_t, ScheduledStart> starts_;
   std::size_t waitingCount_ = 0;

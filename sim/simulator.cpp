@@ -596,8 +596,15 @@ bool Simulator::victory() const {
 
 std::vector<SuspendedCall> Simulator::suspendedCalls() const {
   std::vector<SuspendedCall> out;
-  for (auto& w : engine_->scheduler.waiting())
-    out.push_back({w.callback, w.since, w.until, w.waitNumber, w.lastOperation});
+  const auto& entries = engine_->journal.entries();
+  for (auto& w : engine_->scheduler.waiting()) {
+    std::string last;
+    if (w.lastOperation > 0 && w.lastOperation <= entries.size()) {
+      const JournalEntry& entry = entries[w.lastOperation - 1];
+      last = entry.kind == JournalEntry::Kind::Log ? "log: " + entry.text : entry.text;
+    }
+    out.push_back({w.callback, w.since, w.until, w.waitNumber, std::move(last)});
+  }
   return out;
 }
 

@@ -97,7 +97,7 @@ int Triggers::idIndex(std::string_view id) {
   auto it = idByName_.find(std::string(id));
   if (it != idByName_.end()) return it->second;
   int index = static_cast<int>(ids_.size());
-  ids_.push_back(IdEntry{std::string(id), {}, {}});
+  ids_.push_back(IdEntry{std::string(id), {}, {}, 0});
   idByName_.emplace(std::string(id), index);
   return index;
 }
@@ -201,8 +201,7 @@ void Triggers::collect(std::uint64_t k, std::vector<Registration*>& out) const {
   if (it != buckets_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
 }
 
-void Triggers::fire(TriggerKind kind, const Probe& probe,
-                    const std::function<void(const Registration&)>& invoke) {
+std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   const KindShape& shape = shapes()[static_cast<int>(kind)];
   const std::uint64_t limit = nextSeq_;
   // Buffers per dispatch depth: an event fired from a callback gets its own.
@@ -240,29 +239,24 @@ void Triggers::fire(TriggerKind kind, const Probe& probe,
   if (calls.size() > 1) {
     std::sort(calls.begin(), calls.end(),
               [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
-    calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
-    // One call per trigger id: the first registration of the id stands for it.
+    // One call per trigger id: the first registration of the id stands for it
+    // (a registration found through two buckets is one of its id, too).
+    const std::uint64_t stamp = ++dispatchStamp_;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-      bool seen = false;
-      for (std::size_t j = 0; j < kept; ++j) seen = seen || calls[j]->idIndex == calls[i]->idIndex;
-      if (!seen) calls[kept++] = calls[i];
+    for (Registration* r : calls) {
+      IdEntry& id = ids_[r->idIndex];
+      if (id.seenIn == stamp) continue;
+      id.seenIn = stamp;
+      calls[kept++] = r;
     }
     calls.resize(kept);
   }
 
   ++dispatching_;
-  try {
-    // By index: a nested event may grow scratch_ and move this buffer.
-    const std::size_t slot = 2 * (dispatching_ - 1) + 1;
-    for (std::size_t i = 0; i < scratch_[slot].size(); ++i) {
-      Registration* r = scratch_[slot][i];
-      if (r->alive) invoke(*r);
-    }
-  } catch (...) {
-    --dispatching_;
-    throw;
-  }
+  return 2 * (dispatching_ - 1) + 1;
+}
+
+void Triggers::endDispatch() {
   if (--dispatching_ == 0) graveyard_.clear();
 }
 

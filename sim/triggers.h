@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -83,9 +82,22 @@ class Triggers {
   void addAreaTiles(std::string_view triggerId, const std::vector<Tile>& tiles);
   void clear();
 
-  // Calls `invoke` for each registration the event matches (see the header).
-  void fire(TriggerKind kind, const Probe& probe,
-            const std::function<void(const Registration&)>& invoke);
+  // Calls `invoke(const Registration&)` for each registration the event matches
+  // (see the header).
+  template <class Invoke>
+  void fire(TriggerKind kind, const Probe& probe, Invoke&& invoke) {
+    struct Done {
+      Triggers& t;
+      ~Done() { t.endDispatch(); }
+    };
+    const std::size_t slot = beginDispatch(kind, probe);
+    Done done{*this};
+    // By index: a nested event may grow scratch_ and move this buffer.
+    for (std::size_t i = 0; i < scratch_[slot].size(); ++i) {
+      Registration* r = scratch_[slot][i];
+      if (r->alive) invoke(static_cast<const Registration&>(*r));
+    }
+  }
 
   // Every live registration in order of registration, and the areas, for saving.
   std::vector<const Registration*> all() const;
@@ -99,10 +111,15 @@ class Triggers {
     std::string name;
     std::vector<std::unique_ptr<Registration>> regs;
     std::set<Tile> area;
+    std::uint64_t seenIn = 0;  // the last dispatch that kept a call of this id
   };
   int idIndex(std::string_view id);
   static bool matches(const Registration& r, const Probe& p, bool inArea);
   void collect(std::uint64_t key, std::vector<Registration*>& out) const;
+  // Finds the event's registrations, in order, into a buffer of this dispatch
+  // depth, and returns its slot in scratch_.
+  std::size_t beginDispatch(TriggerKind kind, const Probe& probe);
+  void endDispatch();
 
   std::vector<IdEntry> ids_;
   std::unordered_map<std::string, int> idByName_;
@@ -111,6 +128,7 @@ class Triggers {
   std::vector<std::unique_ptr<Registration>> graveyard_;  // removed while dispatching
   std::vector<std::vector<Registration*>> scratch_;  // per dispatch depth
   std::uint64_t nextSeq_ = 1;
+  std::uint64_t dispatchStamp_ = 0;
   int dispatching_ = 0;
   std::size_t live_ = 0;
 };
