@@ -114,6 +114,12 @@ void Map_L1_1::startMission(int missionId) {
                              SQUADS_TO_DESTROY);
   }
   sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+  // All seven may be gone already: before the maximum was set their count only
+  // queued popups, and no squad is left to queue the end step.
+  if (missionId == missionIds::DESTROY_SQUADS &&
+      getEnemySquadsDestroyed() >= SQUADS_TO_DESTROY) {
+    utils.missionProgressFunction(missionIds::DESTROY_SQUADS, destroySquadsFinish());
+  }
 }
 
 // =============================================================================================
@@ -184,7 +190,10 @@ void Map_L1_1::startScoutPartyCutscene(int tileX, int tileY) {
 
   sm.moveCameraEx(tileX, tileY, 0.7, 2, true);
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::CAPTURE_OUTPOST, MissionStatus::IN_PROGRESS);
+  // Crates captured or destroyed before the scouts were found keep their outcome.
+  if (sm.getMissionStatus(missionIds::CAPTURE_OUTPOST) == MissionStatus::NOT_STARTED) {
+    utils.setMissionStatus(missionIds::CAPTURE_OUTPOST, MissionStatus::IN_PROGRESS);
+  }
 
   sm.releaseUnit(scoutCutsceneEnemySquadIds::TANK_LIGHT);
   sm.releaseUnit(scoutCutsceneEnemySquadIds::INFANTRY_MG);
@@ -206,10 +215,12 @@ void Map_L1_1::onEnemySquadDestroyed(int squadId) {
   }
   utils.incrementMissionProgress(missionIds::DESTROY_SQUADS);
   setEnemySquadsDestroyed(sm.getMissionProgress(missionIds::DESTROY_SQUADS));
-  utils.missionProgressFunction(
-      missionIds::DESTROY_SQUADS,
-      Cutscene::of("showDestroySquadMissionFinish", this,
-                   &Map_L1_1::showDestroySquadMissionFinish));
+  utils.missionProgressFunction(missionIds::DESTROY_SQUADS, destroySquadsFinish());
+}
+
+Cutscene Map_L1_1::destroySquadsFinish() {
+  return Cutscene::of("showDestroySquadMissionFinish", this,
+                      &Map_L1_1::showDestroySquadMissionFinish);
 }
 
 // Run by the queue, input blocked; it shows nothing itself.
@@ -242,11 +253,15 @@ void Map_L1_1::onSuppliesDestroyed() {
 // =============================================================================================
 
 // The secondary mission 4 does not count. Plays at once, inside whichever callback
-// or queue entry completed the last primary mission.
+// or queue entry completed the last primary mission, and only once: the depot or
+// the end step may complete it while the scout cutscene still waits, and that
+// cutscene tests again when it ends.
 void Map_L1_1::checkForVictory() {
   if (sm.getMissionStatus(missionIds::FIND_AND_CAPTURE_DEPOT) == MissionStatus::ACCOMPLISHED &&
       sm.getMissionStatus(missionIds::DESTROY_SQUADS) == MissionStatus::ACCOMPLISHED &&
-      sm.getMissionStatus(missionIds::SEARCH_SCOUTS) == MissionStatus::ACCOMPLISHED) {
+      sm.getMissionStatus(missionIds::SEARCH_SCOUTS) == MissionStatus::ACCOMPLISHED &&
+      !victoryStarted) {
+    victoryStarted = true;
     startVictoryCutscene();
   }
 }

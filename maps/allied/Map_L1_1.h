@@ -135,6 +135,9 @@ class Map_L1_1 : public MissionScript {
       {enemySquadIds::DEPOT_DEFENDER, 21, 19, 3, false},
   }};
 
+  // The end step of mission 2 as the queue holds it.
+  Cutscene destroySquadsFinish();
+
   // ---- Unit aids ---------------------------------------------------------------------------
 
   int spawnScout(int templateId, int tileX, int tileY);
@@ -151,6 +154,8 @@ class Map_L1_1 : public MissionScript {
   // Saved under "enemySquadsDestroyed": a copy of mission 2's progress, so that
   // squads destroyed before the briefing opens the mission are carried over.
   int enemySquadsDestroyed = 0;
+  // The victory cutscene has started. Not saved: a resumed game has no ending in play.
+  bool victoryStarted = false;
 };
 
 void registerMap_L1_1(engine::MapRegistry& registry);
