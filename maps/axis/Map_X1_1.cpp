@@ -1,5 +1,6 @@
 #include "maps/axis/Map_X1_1.h"
 
+#include <algorithm>
 #include <string>
 
 #include "shared/constants.h"
@@ -40,10 +41,9 @@ Map_X1_1::Map_X1_1(const engine::EngineInterfaces& engine)
   exposeShowParameters();
   exposeVictoryEndGame();
   exposeMissionFailed();
-  exposeAttackedWarning("showAttackedWarning1", Units::X_ARTILLERY_HOWITZER);
-  exposeAttackedWarning("showAttackedWarning2", Units::X_TANK_MEDIUM_PANZER_IV);
-  exposeAttackedWarning("showAttackedWarning3", Units::X_TANK_HEAVY);
-  exposeAttackedWarning("showAttackedWarning4", Units::X_TRUCK_PRIME_MOVER);
+  for (const AttackWarning& w : attackWarnings) {
+    exposeAttackedWarning(std::string(w.callback), w.templateId);
+  }
   expose("onGameStart", &Map_X1_1::onGameStart);
   expose("loadValues", &Map_X1_1::loadValues);
   expose("addAiOrders", &Map_X1_1::addAiOrders);
@@ -64,9 +64,10 @@ Map_X1_1::Map_X1_1(const engine::EngineInterfaces& engine)
   expose("startVictoryCutscene", &Map_X1_1::startVictoryCutscene);
 }
 
+// By template only: a key unit built later counts like the placed six.
 bool Map_X1_1::isKeyUnit(int templateId) {
-  return templateId == Units::X_ARTILLERY_HOWITZER || templateId == Units::X_TRUCK_PRIME_MOVER ||
-         templateId == Units::X_TANK_MEDIUM_PANZER_IV || templateId == Units::X_TANK_HEAVY;
+  return std::any_of(keyTemplates.begin(), keyTemplates.end(),
+                     [templateId](const KeyTemplate& k) { return k.templateId == templateId; });
 }
 
 void Map_X1_1::onGameStart() {
@@ -82,23 +83,13 @@ void Map_X1_1::setTriggers() {
   addLoadValuesTrigger();
   addShowCutscenesTrigger();
 
-  sm.addOnUnitHasAttackedTrigger(1, Units::X_ARTILLERY_HOWITZER, -1, "showAttackedWarning1",
-                                 "showAttackedWarning1");
-  sm.addOnUnitHasAttackedTrigger(1, Units::X_TANK_MEDIUM_PANZER_IV, -1, "showAttackedWarning2",
-                                 "showAttackedWarning2");
-  sm.addOnUnitHasAttackedTrigger(1, Units::X_TANK_HEAVY, -1, "showAttackedWarning3",
-                                 "showAttackedWarning3");
-  sm.addOnUnitHasAttackedTrigger(1, Units::X_TRUCK_PRIME_MOVER, -1, "showAttackedWarning4",
-                                 "showAttackedWarning4");
-
-  sm.addOnUnitDestroyedTrigger(0, Units::X_ARTILLERY_HOWITZER, -1, "keyArtyDestroyed",
-                               "keyUnitDestroyed");
-  sm.addOnUnitDestroyedTrigger(0, Units::X_TRUCK_PRIME_MOVER, -1, "keyArtyDestroyed",
-                               "keyUnitDestroyed");
-  sm.addOnUnitDestroyedTrigger(0, Units::X_TANK_MEDIUM_PANZER_IV, -1, "keyUnitDestroyed",
-                               "keyUnitDestroyed");
-  sm.addOnUnitDestroyedTrigger(0, Units::X_TANK_HEAVY, -1, "keyUnitDestroyed",
-                               "keyUnitDestroyed");
+  // Attacks by the computer on the key units; their losses, all under one id.
+  for (const AttackWarning& w : attackWarnings) {
+    sm.addOnUnitHasAttackedTrigger(1, w.templateId, -1, w.callback, w.callback);
+  }
+  for (const KeyTemplate& k : keyTemplates) {
+    sm.addOnUnitDestroyedTrigger(0, k.templateId, -1, k.lossCallback, "keyUnitDestroyed");
+  }
 
   addEndzoneTrigger();
 
@@ -140,33 +131,11 @@ void Map_X1_1::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
   if (!needsNewOrders(squadId, orderList)) return;
   // The placed squads hold their ground; the spawned ones get nothing once their
   // own orders are worked off.
-  switch (squadId) {
-    case enemySquadIds::topCrates:
-      sm.log("received");
-      sm.addOrder(squadId, -1, -1, 2, 3, AiOrder::DEFEND);
-      break;
-    case enemySquadIds::botCrates:
-      sm.log("received");
-      sm.addOrder(squadId, -1, -1, 1, 2, AiOrder::DEFEND);
-      break;
-    case enemySquadIds::centerDune:
-      sm.log("received");
-      sm.addOrder(squadId, 16, 10, -1, 2, AiOrder::DEFEND);
-      break;
-    case enemySquadIds::ruin:
-      sm.log("received");
-      sm.addOrder(squadId, 21, 10, -1, 2, AiOrder::DEFEND);
-      break;
-    case enemySquadIds::southTank:
-      sm.log("received");
-      sm.addOrder(squadId, 20, 3, -1, 2, AiOrder::DEFEND);
-      break;
-    case enemySquadIds::endSquad:
-      sm.log("received");
-      sm.addOrder(squadId, 22, 13, -1, 2, AiOrder::DEFEND);
-      break;
-    default:
-      break;
+  for (const StandingOrder& o : standingOrders) {
+    if (o.squadId != squadId) continue;
+    sm.log("received");
+    sm.addOrder(squadId, o.x, o.y, o.targetUnit, o.radius, AiOrder::DEFEND);
+    return;
   }
 }
 

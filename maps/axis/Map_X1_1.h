@@ -11,12 +11,14 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "engine/map_registry.h"
 #include "engine/object_list.h"
 #include "engine/value.h"
 #include "shared/mission_script.h"
+#include "shared/units.h"
 #include "shared/utils.h"
 
 namespace maps {
@@ -63,7 +65,48 @@ class Map_X1_1 : public MissionScript {
   const std::vector<ShortSpawnRow> enemyAttackers;
   const std::vector<ShortSpawnRow> enemyPursuer;
 
-  // The templates the map escorts (a prime mover counts as a howitzer).
+  // The warning of an attack on a key template: its callback, also its trigger id.
+  struct AttackWarning {
+    std::string_view callback;
+    int templateId;
+  };
+  static constexpr std::array<AttackWarning, 4> attackWarnings{{
+      {"showAttackedWarning1", Units::X_ARTILLERY_HOWITZER},
+      {"showAttackedWarning2", Units::X_TANK_MEDIUM_PANZER_IV},
+      {"showAttackedWarning3", Units::X_TANK_HEAVY},
+      {"showAttackedWarning4", Units::X_TRUCK_PRIME_MOVER},
+  }};
+
+  // The templates the map escorts and what a loss of each one runs: a howitzer,
+  // or the prime mover that counts as one, also fails the artillery mission.
+  struct KeyTemplate {
+    int templateId;
+    std::string_view lossCallback;
+  };
+  static constexpr std::array<KeyTemplate, 4> keyTemplates{{
+      {Units::X_ARTILLERY_HOWITZER, "keyArtyDestroyed"},
+      {Units::X_TRUCK_PRIME_MOVER, "keyArtyDestroyed"},
+      {Units::X_TANK_MEDIUM_PANZER_IV, "keyUnitDestroyed"},
+      {Units::X_TANK_HEAVY, "keyUnitDestroyed"},
+  }};
+
+  // The placed squads' standing order, DEFEND around a unit or a tile.
+  struct StandingOrder {
+    int squadId;
+    int x;
+    int y;
+    int targetUnit;
+    int radius;
+  };
+  static constexpr std::array<StandingOrder, 6> standingOrders{{
+      {enemySquadIds::topCrates, -1, -1, 2, 3},
+      {enemySquadIds::botCrates, -1, -1, 1, 2},
+      {enemySquadIds::centerDune, 16, 10, -1, 2},
+      {enemySquadIds::ruin, 21, 10, -1, 2},
+      {enemySquadIds::southTank, 20, 3, -1, 2},
+      {enemySquadIds::endSquad, 22, 13, -1, 2},
+  }};
+
   static bool isKeyUnit(int templateId);
 
   // ---- Initialisation ----
