@@ -321,6 +321,13 @@ class Utils {
   int controllerButtonPressesNeeded = 0;
 
  private:
+  // Steps the queue functions share, with their log lines.
+  void dropPendingPopup(int missionId);
+  void appendCutscene(const Cutscene& cutscene);
+  void appendPopup(int missionId);
+  int logProgressReport(int missionId);
+  void queueProgressResult(int missionId, bool done, const Cutscene& cutscene);
+
   // The queue entry that plays protectIt.
   Cutscene protectItCutscene();
 

@@ -17,6 +17,8 @@ void Utils::registerCallbacks(engine::CallbackTable& table) {
   table.add("updateMissionProgress", this, &Utils::updateMissionProgress);
   table.add("checkTurnForQueue", this, &Utils::checkTurnForQueue);
   table.add("protectIt", this, &Utils::protectIt);
+  table.add("protectBuildingOrUnit", this, &Utils::protectBuildingOrUnit);
+  table.add("stopAttackingBuilding", this, &Utils::stopAttackingBuilding);
   table.add("checkTileForCaptureBlockingUnits", [this](int x, int y) {
     checkTileForCaptureBlockingUnits(x, y);
   });

@@ -5,12 +5,20 @@
 // one entry at a time in the human player's turn, cutscenes before popups.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "shared/utils.h"
 
 namespace {
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
+
+// Position (from 1) of the first element equal to value, else 0.
+template <class T>
+int positionOf(const std::vector<T>& list, const T& value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin()) + 1;
+}
 
 // Clears the playing mark however the entry's call ends, so that a cutscene
 // that fails does not leave the queue stuck for the rest of the game.
@@ -30,34 +38,46 @@ class PlayingMark {
 int Utils::checkForDublicates(const std::vector<int>& list, int value) {
   sm_.log("length of table: " + std::to_string(list.size()));
   sm_.log("value to look for: " + std::to_string(value));
-  auto it = std::find(list.begin(), list.end(), value);
-  return it == list.end() ? 0 : static_cast<int>(it - list.begin()) + 1;
+  return positionOf(list, value);
 }
 
 int Utils::checkForDublicates(const std::vector<Cutscene>& list, const Cutscene& value) {
   sm_.log("length of table: " + std::to_string(list.size()));
   sm_.log("value to look for: " + value.name);
-  auto it = std::find(list.begin(), list.end(), value);
-  return it == list.end() ? 0 : static_cast<int>(it - list.begin()) + 1;
+  return positionOf(list, value);
+}
+
+void Utils::dropPendingPopup(int missionId) {
+  if (int pos = checkForDublicates(progressTable, missionId); pos > 0) {
+    progressTable.erase(progressTable.begin() + (pos - 1));
+    sm_.log("found already finished mission, removed progress");
+  }
+}
+
+void Utils::appendCutscene(const Cutscene& cutscene) {
+  if (checkForDublicates(cutsceneTable, cutscene) == 0) {
+    cutsceneTable.push_back(cutscene);
+    sm_.log("added cutscene");
+  }
+}
+
+void Utils::appendPopup(int missionId) {
+  if (checkForDublicates(progressTable, missionId) == 0) {
+    progressTable.push_back(missionId);
+    sm_.log("added mission progress: " + std::to_string(missionId));
+  } else {
+    sm_.log("found already added progress");
+  }
 }
 
 void Utils::addToQueue(bool isCutscene, int missionId, const Cutscene& cutscene) {
   sm_.log("is this a cutscene? " + boolText(isCutscene));
   sm_.log("missionId: " + std::to_string(missionId));
   if (isCutscene) {
-    if (int pos = checkForDublicates(progressTable, missionId); pos > 0) {
-      progressTable.erase(progressTable.begin() + (pos - 1));
-      sm_.log("found already finished mission, removed progress");
-    }
-    if (checkForDublicates(cutsceneTable, cutscene) == 0) {
-      cutsceneTable.push_back(cutscene);
-      sm_.log("added cutscene");
-    }
-  } else if (checkForDublicates(progressTable, missionId) == 0) {
-    progressTable.push_back(missionId);
-    sm_.log("added mission progress: " + std::to_string(missionId));
+    dropPendingPopup(missionId);
+    appendCutscene(cutscene);
   } else {
-    sm_.log("found already added progress");
+    appendPopup(missionId);
   }
 }
 
@@ -68,26 +88,13 @@ void Utils::checkTurnForQueue() {
 }
 
 void Utils::addCutsceneToQueue(const Cutscene& cutscene, int missionId) {
-  if (missionId >= 0) {
-    if (int pos = checkForDublicates(progressTable, missionId); pos > 0) {
-      progressTable.erase(progressTable.begin() + (pos - 1));
-      sm_.log("found already finished mission, removed progress");
-    }
-  }
-  if (checkForDublicates(cutsceneTable, cutscene) == 0) {
-    cutsceneTable.push_back(cutscene);
-    sm_.log("added cutscene");
-  }
+  if (missionId >= 0) dropPendingPopup(missionId);
+  appendCutscene(cutscene);
   checkTurnForQueue();
 }
 
 void Utils::addProgressToQueue(int missionId) {
-  if (checkForDublicates(progressTable, missionId) == 0) {
-    progressTable.push_back(missionId);
-    sm_.log("added mission progress: " + std::to_string(missionId));
-  } else {
-    sm_.log("found already added progress");
-  }
+  appendPopup(missionId);
   checkTurnForQueue();
 }
 
@@ -95,11 +102,29 @@ void Utils::missionProgressFunction(int missionId, const Cutscene& cutscene) {
   missionProgressFunctionCustomEnd(missionId, sm_.getMaxMissionProgress(missionId), cutscene);
 }
 
-void Utils::missionProgressFunctionCustomEnd(int missionId, int endValue,
-                                             const Cutscene& cutscene) {
+// The opening lines of every progress function; gives the progress read.
+int Utils::logProgressReport(int missionId) {
   const int progress = sm_.getMissionProgress(missionId);
   sm_.log("mission ID: " + std::to_string(missionId));
   sm_.log("current Progress: " + std::to_string(progress));
+  return progress;
+}
+
+// The ending or a popup, then the queue plays if the turn is the human player's.
+void Utils::queueProgressResult(int missionId, bool done, const Cutscene& cutscene) {
+  if (done) {
+    sm_.log("mission done, preparing cutscene");
+    addToQueue(true, missionId, cutscene);
+  } else {
+    sm_.log("mission still in progress");
+    addToQueue(false, missionId);
+  }
+  checkTurnForQueue();
+}
+
+void Utils::missionProgressFunctionCustomEnd(int missionId, int endValue,
+                                             const Cutscene& cutscene) {
+  const int progress = logProgressReport(missionId);
   sm_.log("end Value: " + std::to_string(endValue));
   bool done;
   if (endValue == 0) {
@@ -109,37 +134,20 @@ void Utils::missionProgressFunctionCustomEnd(int missionId, int endValue,
     sm_.log("counting up");
     done = progress >= endValue;
   }
-  if (done) {
-    sm_.log("mission done, preparing cutscene");
-    addToQueue(true, missionId, cutscene);
-  } else {
-    sm_.log("mission still in progress");
-    addToQueue(false, missionId);
-  }
-  checkTurnForQueue();
+  queueProgressResult(missionId, done, cutscene);
 }
 
 void Utils::infiniteMissionProgressFunction(int missionId, const Cutscene& /*unused*/) {
-  sm_.log("mission ID: " + std::to_string(missionId));
-  sm_.log("current Progress: " + std::to_string(sm_.getMissionProgress(missionId)));
+  logProgressReport(missionId);
   addToQueue(false, missionId);
   checkTurnForQueue();
 }
 
 void Utils::thresholdMissionProgressFunction(int missionId, int threshold, bool countingUp,
                                              const Cutscene& cutscene) {
-  const int progress = sm_.getMissionProgress(missionId);
-  sm_.log("mission ID: " + std::to_string(missionId));
-  sm_.log("current Progress: " + std::to_string(progress));
-  const bool done = countingUp ? progress >= threshold : progress < threshold;
-  if (done) {
-    sm_.log("mission done, preparing cutscene");
-    addToQueue(true, missionId, cutscene);
-  } else {
-    sm_.log("mission still in progress");
-    addToQueue(false, missionId);
-  }
-  checkTurnForQueue();
+  const int progress = logProgressReport(missionId);
+  queueProgressResult(missionId, countingUp ? progress >= threshold : progress < threshold,
+                      cutscene);
 }
 
 void Utils::cutsceneQueue() {
