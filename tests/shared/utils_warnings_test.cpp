@@ -120,7 +120,11 @@ class WarningText : public WarningsTest, public ::testing::WithParamInterface<Te
 TEST_P(WarningText, BuildingsAndCratesGetTheBuildingText) {
   placeUnit(3, GetParam().templateId, 0, 3, 1);
   start();
-  run([&] { utils().protectBuildingOrUnit(unitObject(3)); });
+  // By name, as a map that hands the plain function on reaches it.
+  run([&] {
+    const engine::Value args[] = {unitObject(3)};
+    ASSERT_TRUE(script->call("protectBuildingOrUnit", args));
+  });
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.world().subtitlesShown, std::vector<std::string>{GetParam().text});
 }
@@ -173,7 +177,10 @@ TEST_F(WarningsTest, StopAttackingPlaysAtOnceUnlessTheBuildingIsHidden) {
   EXPECT_EQ(opsSinceMark("startCutscene"), 0u);
 
   const double t0 = sim.clock();
-  run([&] { utils().stopAttackingBuilding(unitObject(3)); });
+  run([&] {
+    const engine::Value args[] = {unitObject(3)};
+    ASSERT_TRUE(script->call("stopAttackingBuilding", args));
+  });
   EXPECT_TRUE(sim.world().cutscene) << "no queue: it plays inside the call";
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.world().subtitlesShown,
