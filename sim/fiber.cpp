@@ -4,16 +4,9 @@
 #include <memory>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
-#define SIM_ASAN 1
-#endif
-
 namespace sim {
 
 namespace {
-
-thread_local Fiber* currentFiber = nullptr;
 
 // Hands boost the stack we already took from the pool, and gives it back there.
 struct PooledStack {
@@ -22,20 +15,6 @@ struct PooledStack {
   boost::context::stack_context allocate() { return stack; }
   void deallocate(boost::context::stack_context& s) noexcept { pool->deallocate(s); }
 };
-
-inline void startSwitch([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom,
-                        [[maybe_unused]] std::size_t size) {
-#ifdef SIM_ASAN
-  __sanitizer_start_switch_fiber(fakeStack, bottom, size);
-#endif
-}
-
-inline void finishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** bottom,
-                         [[maybe_unused]] std::size_t* size) {
-#ifdef SIM_ASAN
-  __sanitizer_finish_switch_fiber(fakeStack, bottom, size);
-#endif
-}
 
 }  // namespace
 
@@ -86,11 +65,9 @@ void Fiber::start(Task task, void* context) {
   context_ = context;
 }
 
-Fiber* Fiber::current() { return currentFiber; }
-
 boost::context::fiber Fiber::entry(boost::context::fiber&& caller) {
   caller_ = std::move(caller);
-  finishSwitch(nullptr, &callerBottom_, &callerSize_);
+  fiber_detail::finishSwitch(nullptr, &callerBottom_, &callerSize_);
   try {
     // One task per round; between tasks the fiber waits, idle, for the next.
     while (!unwinding_) {
@@ -104,30 +81,10 @@ boost::context::fiber Fiber::entry(boost::context::fiber&& caller) {
   }
   finished_ = true;
   running_ = false;
-  startSwitch(nullptr, callerBottom_, callerSize_);  // this stack is done
+  fiber_detail::startSwitch(nullptr, callerBottom_, callerSize_);  // this stack is done
   return std::move(caller_);
 }
 
-void Fiber::resume() {
-  outer_ = currentFiber;
-  currentFiber = this;
-  running_ = true;
-  void* fake = nullptr;
-  const void* bottom = static_cast<const char*>(stack_.sp) - stack_.size;
-  startSwitch(&fake, bottom, stack_.size);
-  self_ = std::move(self_).resume();
-  finishSwitch(fake, nullptr, nullptr);
-  currentFiber = outer_;
-}
-
-void Fiber::suspend() {
-  running_ = false;
-  void* fake = nullptr;
-  startSwitch(&fake, callerBottom_, callerSize_);
-  caller_ = std::move(caller_).resume();
-  finishSwitch(fake, &callerBottom_, &callerSize_);
-  running_ = true;
-  if (unwinding_) throw Unwind{};
-}
+void Fiber::throwUnwind() { throw Unwind{}; }
 
 }  // namespace sim

@@ -18,12 +18,33 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <boost/context/fiber.hpp>
 #include <boost/context/stack_context.hpp>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define SIM_ASAN 1
+#endif
+
 namespace sim {
+
+namespace fiber_detail {
+inline void startSwitch([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom,
+                        [[maybe_unused]] std::size_t size) {
+#ifdef SIM_ASAN
+  __sanitizer_start_switch_fiber(fakeStack, bottom, size);
+#endif
+}
+inline void finishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** bottom,
+                         [[maybe_unused]] std::size_t* size) {
+#ifdef SIM_ASAN
+  __sanitizer_finish_switch_fiber(fakeStack, bottom, size);
+#endif
+}
+}  // namespace fiber_detail
 
 // Keeps released stacks for reuse. Must outlive every fiber built from it.
 class StackPool {
@@ -57,19 +78,41 @@ class Fiber {
   // Gives an idle fiber its next task, run from the next resume.
   void start(Task task, void* context);
   // Runs the task until it suspends or returns. Not on an idle fiber.
-  void resume();
+  // Inline, as suspend: every frame between a switch and the loop that
+  // drives it costs a mispredicted return on the way back.
+  void resume() {
+    outer_ = current_;
+    current_ = this;
+    running_ = true;
+    void* fake = nullptr;
+    fiber_detail::startSwitch(&fake, static_cast<const char*>(stack_.sp) - stack_.size, stack_.size);
+    self_ = std::move(self_).resume();
+    fiber_detail::finishSwitch(fake, nullptr, nullptr);
+    current_ = outer_;
+  }
   // From inside the running task: back to whoever resumed it.
-  void suspend();
+  void suspend() {
+    running_ = false;
+    void* fake = nullptr;
+    fiber_detail::startSwitch(&fake, callerBottom_, callerSize_);
+    caller_ = std::move(caller_).resume();
+    fiber_detail::finishSwitch(fake, &callerBottom_, &callerSize_);
+    running_ = true;
+    if (unwinding_) throwUnwind();
+  }
   // No task to run: the last one returned (or none was given yet).
   bool idle() const { return task_ == nullptr; }
   bool running() const { return running_; }
   // true while a destroyed fiber unwinds: a catch-all in a task must rethrow.
   bool unwinding() const { return unwinding_; }
   // The innermost running fiber, or nullptr on the main stack.
-  static Fiber* current();
+  static Fiber* current() { return current_; }
 
  private:
   struct Unwind {};  // thrown into a suspended fiber that is destroyed
+  [[noreturn]] static void throwUnwind();
+
+  static inline thread_local Fiber* current_ = nullptr;
 
   boost::context::fiber entry(boost::context::fiber&& caller);
 
