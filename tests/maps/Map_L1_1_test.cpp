@@ -186,37 +186,59 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Squads destroyed before the first selection count at once (a popup each);
 // the briefing opens mission 2 with the count, read back from the save
-// dictionary when the game was resumed in between.
-class MapL1_1LateBriefing : public MapL1_1Test, public ::testing::WithParamInterface<bool> {};
+// dictionary when the game was resumed in between. With all seven gone the
+// briefing itself hands the end step to the queue: no squad is left to do it.
+struct LateBriefingCase {
+  const char* name;
+  std::vector<int> before;  // squads destroyed before the first selection
+  bool resumedBeforeBriefing;
+};
+
+class MapL1_1LateBriefing : public MapL1_1Test,
+                            public ::testing::WithParamInterface<LateBriefingCase> {};
 
 TEST_P(MapL1_1LateBriefing, OpensMissionTwoWithTheSquadsAlreadyDestroyed) {
-  const bool resumedBeforeBriefing = GetParam();
+  const auto& c = GetParam();
+  const int counted = static_cast<int>(c.before.size());
   startAndPlayIntro();
-  destroySquads({1, 2, 3});
+  for (int squad : c.before) destroySquads({squad});
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.missionStatus(M::DESTROY_SQUADS), MissionStatus::NOT_STARTED);
-  EXPECT_EQ(mission(M::DESTROY_SQUADS).progress, 3);
+  EXPECT_EQ(mission(M::DESTROY_SQUADS).progress, counted);
   EXPECT_GE(mission(M::DESTROY_SQUADS).popupsShown, 1);
-  EXPECT_EQ(sim.dictValue("enemySquadsDestroyed"), engine::DictValue(3));
+  EXPECT_EQ(sim.dictValue("enemySquadsDestroyed"), engine::DictValue(counted));
 
-  if (resumedBeforeBriefing) {
+  if (c.resumedBeforeBriefing) {
     saveAndResume();
-    EXPECT_EQ(script().getEnemySquadsDestroyed(), 3);
+    EXPECT_EQ(script().getEnemySquadsDestroyed(), counted);
   }
-  openBriefing();
-  EXPECT_EQ(mission(M::DESTROY_SQUADS).progress, 3);
+  const auto briefing = sim.journal().size();
+  ASSERT_TRUE(sim.selectUnit(kInfantry));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(mission(M::DESTROY_SQUADS).progress, counted);
   EXPECT_EQ(mission(M::DESTROY_SQUADS).maximum, Map::SQUADS_TO_DESTROY);
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_SQUADS), counted >= Map::SQUADS_TO_DESTROY
+                                                      ? MissionStatus::ACCOMPLISHED
+                                                      : MissionStatus::IN_PROGRESS);
+  EXPECT_FALSE(sim.journal().contains("showMissionStatus", briefing));
 
-  destroySquads({4, 5, 6, 7});
+  for (int squad = 1; squad <= Map::SQUADS_TO_DESTROY; ++squad) {
+    if (!sim.squadUnits(squad).empty()) destroySquads({squad});
+  }
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.missionStatus(M::DESTROY_SQUADS), MissionStatus::ACCOMPLISHED);
-  EXPECT_EQ(sim.dictValue("enemySquadsDestroyed"), engine::DictValue(7));
+  EXPECT_EQ(mission(M::DESTROY_SQUADS).progress, Map::SQUADS_TO_DESTROY);
+  EXPECT_EQ(sim.dictValue("enemySquadsDestroyed"), engine::DictValue(Map::SQUADS_TO_DESTROY));
+  EXPECT_EQ(sim.journal().count("removeTrigger onEnemySquadDestroyed"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, MapL1_1LateBriefing, ::testing::Bool(),
-                         [](const auto& info) {
-                           return std::string(info.param ? "ResumedInBetween" : "SameGame");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Saves, MapL1_1LateBriefing,
+    ::testing::Values(LateBriefingCase{"ThreeSameGame", {1, 2, 3}, false},
+                      LateBriefingCase{"ThreeResumedInBetween", {1, 2, 3}, true},
+                      LateBriefingCase{"AllSevenSameGame", {1, 2, 3, 4, 5, 6, 7}, false},
+                      LateBriefingCase{"AllSevenResumedInBetween", {1, 2, 3, 4, 5, 6, 7}, true}),
+    test_support::ByName());
 
 // ---- Defeats --------------------------------------------------------------------------------
 
@@ -356,6 +378,50 @@ INSTANTIATE_TEST_SUITE_P(
                   {"8 1000"}, 5, 6}),
     test_support::ByName());
 
+// The last primary mission other than the scouts falls while the scout
+// cutscene still waits (mission 1 is already accomplished then): the victory
+// plays at once, and the cutscene's own test at its end plays no second one.
+struct DuringScoutsCase {
+  const char* name;
+  bool depotLast;  // else the seventh squad, whose end step the queue plays at once
+};
+
+class MapL1_1VictoryDuringScouts : public MapL1_1Test,
+                                   public ::testing::WithParamInterface<DuringScoutsCase> {};
+
+TEST_P(MapL1_1VictoryDuringScouts, PlaysOnce) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  openBriefing();
+  if (c.depotLast) {
+    destroySquads({1, 2, 3, 4, 5, 6, 7});
+  } else {
+    destroySquads({1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(sim.capture(kCruiser, kDepot));
+  }
+  ASSERT_TRUE(sim.settle());
+  ASSERT_FALSE(sim.gameOver());
+
+  ASSERT_TRUE(sim.moveUnit(kInfantry, 3, 9));
+  sim.runFor(5);  // inside the ambush
+  ASSERT_TRUE(sim.world().cutscene);
+  if (c.depotLast) {
+    ASSERT_TRUE(sim.capture(kCruiser, kDepot));
+  } else {
+    destroySquads({7});
+  }
+  ASSERT_TRUE(sim.settle());
+
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L1_1_VICTORY_FLAVOR1"), 1u);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LastMission, MapL1_1VictoryDuringScouts,
+                         ::testing::Values(DuringScoutsCase{"DepotCaptured", true},
+                                           DuringScoutsCase{"SeventhSquadDestroyed", false}),
+                         test_support::ByName());
+
 // With no ambush to play the subtitle stays about two seconds before it goes.
 TEST_F(MapL1_1Test, WithTheAmbushUnitsGoneTheSubtitleStillShowsForTwoSeconds) {
   startAndPlayIntro();
@@ -437,7 +503,8 @@ TEST_F(MapL1_1Test, TheEndStepWaitsForThePlayersTurnAndRunsOnce) {
 
 struct CrateCase {
   const char* name;
-  bool captured;  // else destroyed while still the computer's
+  bool captured;      // else destroyed while still the computer's
+  bool beforeScouts;  // settled before the scout cutscene opens mission 4
   int status;
 };
 
@@ -446,10 +513,15 @@ class MapL1_1Crates : public MapL1_1Test, public ::testing::WithParamInterface<C
 TEST_P(MapL1_1Crates, TheFirstCaptureOrDestructionDecidesMissionFour) {
   const auto& c = GetParam();
   startAndPlayIntro();
-  findScouts();
+  if (!c.beforeScouts) findScouts();
   ASSERT_TRUE(c.captured ? sim.capture(kInfantry, kCrates) : sim.destroyUnit(kCrates));
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.missionStatus(M::CAPTURE_OUTPOST), c.status);
+  if (c.beforeScouts) {
+    // The scout cutscene opens mission 4 only when it is not decided already.
+    findScouts();
+    EXPECT_EQ(sim.missionStatus(M::CAPTURE_OUTPOST), c.status);
+  }
   if (c.captured) {
     // Destroyed after the capture it is no loss of the crates.
     ASSERT_TRUE(sim.destroyUnit(kCrates));
@@ -461,8 +533,12 @@ TEST_P(MapL1_1Crates, TheFirstCaptureOrDestructionDecidesMissionFour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, MapL1_1Crates,
-    ::testing::Values(CrateCase{"Captured", true, MissionStatus::ACCOMPLISHED},
-                      CrateCase{"DestroyedWhileAxis", false, MissionStatus::FAILED}),
+    ::testing::Values(CrateCase{"Captured", true, false, MissionStatus::ACCOMPLISHED},
+                      CrateCase{"DestroyedWhileAxis", false, false, MissionStatus::FAILED},
+                      CrateCase{"CapturedBeforeTheScouts", true, true,
+                                MissionStatus::ACCOMPLISHED},
+                      CrateCase{"DestroyedBeforeTheScouts", false, true,
+                                MissionStatus::FAILED}),
     test_support::ByName());
 
 // ---- Standing orders ------------------------------------------------------------------------
