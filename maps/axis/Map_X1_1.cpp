@@ -124,7 +124,30 @@ void Map_X1_1::setTriggers() {
 // which the saved game keeps; there is nothing of its own to write.
 void Map_X1_1::storeValues() {}
 
-void Map_X1_1::loadValues() {}
+// Nothing to read back. The cutscene queue, though, is not in the saved game:
+// what it held and had not played yet is queued again from the missions (the
+// briefing first, the end of the game last), or a game saved in the
+// computer's turn would lose its second briefing, the end of the kill count,
+// or the victory or defeat itself.
+void Map_X1_1::loadValues() {
+  // Queued at the first computer turn; it opens the escort when it has played.
+  if (sm.getCurrentTurn() >= 1 &&
+      sm.getMissionStatus(missionIds::crossDesert) == MissionStatus::NOT_STARTED) {
+    utils.addCutsceneToQueue(secondaryIntroCutscene());
+  }
+  if (sm.getMissionStatus(missionIds::destroyEnemy) != MissionStatus::ACCOMPLISHED &&
+      sm.getMissionProgress(missionIds::destroyEnemy) >= unitsToDestroy) {
+    utils.addCutsceneToQueue(enemyDestroyedCutscene(), missionIds::destroyEnemy);
+  }
+  // Both endings close the keep-alive mission when they play.
+  if (sm.getMissionStatus(missionIds::keepReinforcements) != MissionStatus::IN_PROGRESS) return;
+  const int crossTarget = sm.getMaxMissionProgress(missionIds::crossDesert);
+  if (sm.getMissionProgress(missionIds::keepReinforcements) <= 0) {
+    utils.addCutsceneToQueue(missionFailedCutscene(), missionIds::keepReinforcements);
+  } else if (crossTarget > 0 && sm.getMissionProgress(missionIds::crossDesert) >= crossTarget) {
+    utils.addCutsceneToQueue(victoryCutscene(), missionIds::crossDesert);
+  }
+}
 
 void Map_X1_1::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
                            const engine::ObjectListPtr& orderList) {
@@ -164,10 +187,13 @@ void Map_X1_1::startIntroCutscene() {
 
 void Map_X1_1::startTheMission() {
   const int escortCount = static_cast<int>(keyUnitIds.size());
-  utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::IN_PROGRESS);
-  utils.setMissionStatus(missionIds::keepArty, MissionStatus::IN_PROGRESS);
-  utils.setMissionProgress(missionIds::keepReinforcements, escortCount, escortCount);
-  utils.setMissionProgress(missionIds::crossDesert, 0, escortCount);
+  // Input is free while the intro plays: a key unit lost meanwhile has already
+  // been taken off the count, which read 0 until now.
+  const int kept = escortCount + sm.getMissionProgress(missionIds::keepReinforcements);
+  openMission(missionIds::keepReinforcements);
+  openMission(missionIds::keepArty);
+  utils.setMissionProgress(missionIds::keepReinforcements, kept, escortCount);
+  utils.setMissionProgress(missionIds::crossDesert, 0, kept);
   utils.setMissionProgress(missionIds::destroyEnemy, 0, unitsToDestroy);
   utils.enablePlayerInteraction();
   sm.addOnUnitSelectedTrigger(-1, -1, -1, "showParameters", "showParameters", false);
@@ -185,8 +211,7 @@ void Map_X1_1::prepareSecondaryIntroCutscene() {
   const int order = sm.addOrder(enemySquadIds::attacker, 8, 7, -1, 3, AiOrder::ATTACK);
   sm.enableOrderFlag(order, AiOrderFlag::FLAG_CONTINUE_TO_ATTACK);
   sm.enableOrderFlag(order, AiOrderFlag::FLAG_KILL_ALL_AT_WAY);
-  utils.addCutsceneToQueue(
-      Cutscene::of("startSecondaryIntroCutscene", this, &Map_X1_1::startSecondaryIntroCutscene));
+  utils.addCutsceneToQueue(secondaryIntroCutscene());
 }
 
 void Map_X1_1::startSecondaryIntroCutscene() {
@@ -199,8 +224,13 @@ void Map_X1_1::startSecondaryIntroCutscene() {
   utils.displaySubtitleWithCamMove(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR4, 10, 8, 0.6, 7);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR5, 7);
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::crossDesert, MissionStatus::IN_PROGRESS);
-  utils.setMissionStatus(missionIds::destroyEnemy, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::crossDesert);
+  // Fifteen kills before this briefing have ended the count already.
+  openMission(missionIds::destroyEnemy);
+}
+
+Cutscene Map_X1_1::secondaryIntroCutscene() {
+  return Cutscene::of("startSecondaryIntroCutscene", this, &Map_X1_1::startSecondaryIntroCutscene);
 }
 
 // =============================================================================================
@@ -326,9 +356,10 @@ void Map_X1_1::keyArtyDestroyed(const engine::UnitPtr& unit) {
 
 void Map_X1_1::keyUnitDestroyed(const engine::UnitPtr& /*unit*/) {
   utils.decrementMissionProgress(missionIds::keepReinforcements);
-  utils.missionProgressFunctionCustomEnd(
-      missionIds::keepReinforcements, 0,
-      Cutscene::of("missionFailed", this, &Map_X1_1::missionFailed));
+  // Lost while the intro plays: counted, and startTheMission sets the counts from it.
+  if (sm.getMissionStatus(missionIds::keepReinforcements) == MissionStatus::NOT_STARTED) return;
+  utils.missionProgressFunctionCustomEnd(missionIds::keepReinforcements, 0,
+                                         missionFailedCutscene());
 
   // The escort's target is the key units still alive, evacuated ones included.
   sm.setMaxMissionProgress(missionIds::crossDesert,
@@ -346,9 +377,11 @@ void Map_X1_1::keyUnitDestroyed(const engine::UnitPtr& /*unit*/) {
 
 void Map_X1_1::onEnemyDestroyed(const engine::UnitPtr& /*unit*/) {
   utils.incrementMissionProgress(missionIds::destroyEnemy);
-  utils.missionProgressFunction(
-      missionIds::destroyEnemy,
-      Cutscene::of("enemyDestroyAccomplished", this, &Map_X1_1::enemyDestroyAccomplished));
+  utils.missionProgressFunction(missionIds::destroyEnemy, enemyDestroyedCutscene());
+}
+
+Cutscene Map_X1_1::enemyDestroyedCutscene() {
+  return Cutscene::of("enemyDestroyAccomplished", this, &Map_X1_1::enemyDestroyAccomplished);
 }
 
 void Map_X1_1::enemyDestroyAccomplished() {
@@ -399,6 +432,21 @@ Cutscene Map_X1_1::victoryCutscene() {
 void Map_X1_1::missionFailed() {
   utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::FAILED);
   MissionScript::missionFailed();
+}
+
+Cutscene Map_X1_1::missionFailedCutscene() {
+  return Cutscene::of("missionFailed", this, &Map_X1_1::missionFailed);
+}
+
+// =============================================================================================
+// Missions
+// =============================================================================================
+
+// A mission opens once: one that has already ended keeps its end.
+void Map_X1_1::openMission(int missionId) {
+  if (sm.getMissionStatus(missionId) == MissionStatus::NOT_STARTED) {
+    utils.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+  }
 }
 
 void registerMap_X1_1(engine::MapRegistry& registry) { registry.add<Map_X1_1>("Map_X1_1"); }

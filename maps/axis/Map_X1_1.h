@@ -7,7 +7,7 @@
 // all six fails the keep-alive mission, whose ending function is the defeat
 // and so plays through the cutscene queue. The map keeps nothing of its own
 // in the save dictionary: its state is the engine's missions, triggers and
-// orders.
+// orders, from which a resumed game queues again what had not played yet.
 #pragma once
 
 #include <array>
@@ -157,7 +157,14 @@ class Map_X1_1 : public MissionScript {
   void missionFailed() override;
 
  private:
+  // The queue's entries, each under the name of the function it plays.
+  Cutscene secondaryIntroCutscene();
+  Cutscene enemyDestroyedCutscene();
   Cutscene victoryCutscene();
+  Cutscene missionFailedCutscene();
+
+  // IN_PROGRESS for a mission not started yet.
+  void openMission(int missionId);
 };
 
 void registerMap_X1_1(engine::MapRegistry& registry);

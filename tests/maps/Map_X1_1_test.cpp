@@ -1,10 +1,11 @@
 // Map_X1_1 on the simulated engine: its scenarios (victory, defeat, both also
 // resumed at every turn), a save in the middle of the escort, and the cases
 // where the escort count, the street cutscenes, the kill count and the
-// pursuers must hold.
+// pursuers must hold, losses in the intro and saves in the computer's turn.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -20,6 +21,13 @@ namespace {
 using Ids = maps::Map_X1_1::missionIds;
 using test_support::ScenarioCase;
 using test_support::unit;
+
+// ctest lists a table's cases by their names, not by their bytes.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // The world of scenarios/Map_X1_1.scn.
 void placeWorld(sim::Simulator& sim) {
@@ -127,6 +135,82 @@ TEST_F(Map_X1_1_Test, SavedMidEscortItEndsInTheSameVictory) {
   EXPECT_EQ(sim.mission(Ids::keepReinforcements)->experience, 100);
   EXPECT_TRUE(sim.journal().contains("displaySubtitle T_MISSION_VICTORY"));
 }
+
+// A game saved in the computer's turn loses the cutscene queue. Resumed, the
+// script queues again what the engine's missions show as due and not played,
+// and the player's next turn plays it; with nothing due it plays nothing.
+class Map_X1_1_SavedInTheComputersTurn;
+struct PendingCase {
+  const char* name;
+  void (Map_X1_1_SavedInTheComputersTurn::*play)();  // on to the computer's turn
+  const char* played;                                 // nullptr: no cutscene
+  int mission;
+  int status;
+};
+
+class Map_X1_1_SavedInTheComputersTurn : public Map_X1_1_Test,
+                                         public ::testing::WithParamInterface<PendingCase> {
+ public:
+  void briefingQueued() {
+    startAndPlayIntro();
+    sim.endTurn();
+  }
+  void killCountReached() {
+    playToSecondTurn();
+    sim.endTurn();
+    for (int id = 1000; id < 1007; ++id) destroy({id});
+    destroy({20, 21, 22, 23, 24, 25, 26, 27});
+  }
+  void victoryQueued() {
+    playToSecondTurn();
+    for (int id : {6, 7, 8, 9, 10}) evacuate(id);
+    sim.endTurn();
+    destroy({11});
+  }
+  void defeatQueued() {
+    playToSecondTurn();
+    sim.endTurn();
+    destroy({6, 7, 8, 9, 10, 11});
+  }
+  void nothingQueued() {
+    playToSecondTurn();
+    evacuate(6);
+    sim.endTurn();
+  }
+};
+
+TEST_P(Map_X1_1_SavedInTheComputersTurn, TheResumedGamePlaysWhatWasDue) {
+  const auto& c = GetParam();
+  (this->*c.play)();
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.currentPlayer(), 1);
+  saveAndResume();
+  const auto mark = sim.journal().size();
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  if (c.played == nullptr) {
+    EXPECT_FALSE(sim.journal().contains("startCutscene", mark));
+  } else {
+    EXPECT_EQ(sim.journal().count(std::string("displaySubtitle ") + c.played, mark), 1u);
+  }
+  EXPECT_EQ(sim.missionStatus(c.mission), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queued, Map_X1_1_SavedInTheComputersTurn,
+    ::testing::Values(
+        PendingCase{"SecondBriefing", &Map_X1_1_SavedInTheComputersTurn::briefingQueued,
+                    "T_CAMP_X1_1_PRIMARY2_FLAVOR5", Ids::crossDesert, MissionStatus::IN_PROGRESS},
+        PendingCase{"KillCount", &Map_X1_1_SavedInTheComputersTurn::killCountReached,
+                    "T_CAMP_X1_1_SECONDARY2_FLAVOR1", Ids::destroyEnemy,
+                    MissionStatus::ACCOMPLISHED},
+        PendingCase{"Victory", &Map_X1_1_SavedInTheComputersTurn::victoryQueued,
+                    "T_MISSION_VICTORY", Ids::keepReinforcements, MissionStatus::ACCOMPLISHED},
+        PendingCase{"Defeat", &Map_X1_1_SavedInTheComputersTurn::defeatQueued,
+                    "T_MISSION_FAILED", Ids::keepReinforcements, MissionStatus::FAILED},
+        PendingCase{"Nothing", &Map_X1_1_SavedInTheComputersTurn::nothingQueued, nullptr,
+                    Ids::crossDesert, MissionStatus::IN_PROGRESS}),
+    test_support::ByName());
 
 // The keep-alive mission is worth nothing until the map is won; the kill count
 // keeps the status it reached.
@@ -275,6 +359,31 @@ TEST_F(Map_X1_1_Test, AUnitEnteringDuringAnEvacuationGoesNextTime) {
   EXPECT_EQ(sim.mission(Ids::crossDesert)->progress, 2);
 }
 
+// Input is free while the intro plays: a howitzer lost then is one loss of six
+// (not the defeat, although the count was not set yet), and the artillery
+// mission stays failed when the intro opens it.
+TEST_F(Map_X1_1_Test, AKeyUnitLostDuringTheIntroIsOneLoss) {
+  sim.startGame();
+  sim.runFor(5);
+  ASSERT_EQ(sim.missionStatus(Ids::keepReinforcements), MissionStatus::NOT_STARTED);
+  destroy({6});
+  ASSERT_TRUE(sim.settle());
+  EXPECT_FALSE(sim.gameOver());
+  expectMission(Ids::keepReinforcements, MissionStatus::IN_PROGRESS, 5, 6);
+  expectMission(Ids::crossDesert, MissionStatus::NOT_STARTED, 0, 5);
+  EXPECT_EQ(sim.missionStatus(Ids::keepArty), MissionStatus::FAILED);
+  EXPECT_FALSE(sim.journal().contains("T_MISSION_FAILED"));
+
+  // The other five still decide the game.
+  sim.endTurn(2);
+  ASSERT_TRUE(sim.settle());
+  for (int id : {7, 8, 9, 10}) evacuate(id);
+  EXPECT_FALSE(sim.gameOver());
+  evacuate(11);
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.missionStatus(Ids::keepArty), MissionStatus::FAILED);
+}
+
 // ---- Kills ----------------------------------------------------------------------------------
 
 // The fifteenth kill of any kind ends the count; a sixteenth before that end has
@@ -296,6 +405,23 @@ TEST_F(Map_X1_1_Test, TheFifteenthKillEndsTheCountOnce) {
   destroy({29});
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.mission(Ids::destroyEnemy)->progress, 16);
+}
+
+// Fifteen kills in the player's first turn end the count before the second
+// briefing plays; the briefing opens the escort and leaves the count ended.
+TEST_F(Map_X1_1_Test, AKillCountEndedBeforeTheSecondBriefingStaysEnded) {
+  startAndPlayIntro();
+  auto extra = sim.build(1, Units::L_INFANTRY_MG, 10, 10);
+  ASSERT_TRUE(extra) << extra.error;
+  destroy({1, 2, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, extra.unitId});
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(Ids::destroyEnemy), MissionStatus::ACCOMPLISHED);
+
+  sim.endTurn(2);
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.journal().contains("displaySubtitle T_CAMP_X1_1_PRIMARY2_FLAVOR5"));
+  EXPECT_EQ(sim.missionStatus(Ids::crossDesert), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(sim.missionStatus(Ids::destroyEnemy), MissionStatus::ACCOMPLISHED);
 }
 
 // ---- Street cutscenes -----------------------------------------------------------------------
