@@ -2,6 +2,7 @@
 // trailing zeros, booleans as true/false, an empty text as "".
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -37,10 +38,40 @@ inline std::string piece(const engine::DictValue& v) {
   return fmtNumber(v.asNumber());
 }
 
+// Appends one argument; whole numbers go straight into the line, with no
+// string of their own (every journaled operation passes here).
+inline void append(std::string& out, int v) {
+  char buf[16];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+inline void append(std::string& out, double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr);
+  } else {
+    out += fmtNumber(v);
+  }
+}
+inline void append(std::string& out, bool v) { out += v ? "true" : "false"; }
+inline void append(std::string& out, std::string_view v) {
+  if (v.empty()) {
+    out += "\"\"";
+  } else {
+    out += v;
+  }
+}
+inline void append(std::string& out, const char* v) { append(out, std::string_view(v)); }
+template <class T>
+inline void append(std::string& out, const T& v) {
+  out += piece(v);
+}
+
 template <class... A>
 inline std::string line(std::string_view name, const A&... args) {
-  std::string out(name);
-  ((out += ' ', out += piece(args)), ...);
+  std::string out;
+  out.reserve(name.size() + 12 * sizeof...(A));
+  out += name;
+  ((out += ' ', append(out, args)), ...);
   return out;
 }
 

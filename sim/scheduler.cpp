@@ -18,7 +18,7 @@ const std::string& Scheduler::currentName() const {
 void ArgBuffer::assign(engine::Args args) {
   clear();
   if (args.size() <= kInline) {
-    for (std::size_t i = 0; i < args.size(); ++i) inline_[i] = args[i];
+    std::uninitialized_copy(args.begin(), args.end(), data());
   } else {
     spill_.assign(args.begin(), args.end());
   }
@@ -27,8 +27,11 @@ void ArgBuffer::assign(engine::Args args) {
 
 void ArgBuffer::clear() {
   // Drops the objects held, so a finished call keeps no unit alive.
-  for (std::size_t i = 0; i < size_ && i < kInline; ++i) inline_[i] = std::monostate{};
-  spill_.clear();
+  if (size_ <= kInline) {
+    std::destroy_n(data(), size_);
+  } else {
+    spill_.clear();
+  }
   size_ = 0;
 }
 

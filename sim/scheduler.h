@@ -8,12 +8,13 @@
 // scheduled ones in order of time, ties in order of scheduling.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
+#include <new>
 #include <queue>
 #include <string>
 #include <vector>
@@ -35,15 +36,26 @@ struct ScheduledStart {
 // six, so they live inline: starting a call allocates nothing.
 class ArgBuffer {
  public:
+  ArgBuffer() = default;
+  ArgBuffer(const ArgBuffer&) = delete;
+  ArgBuffer& operator=(const ArgBuffer&) = delete;
+  ~ArgBuffer() { clear(); }
+
   void assign(engine::Args args);
   void clear();
   engine::Args view() const {
-    return size_ <= kInline ? engine::Args(inline_.data(), size_) : engine::Args(spill_);
+    return size_ <= kInline ? engine::Args(data(), size_) : engine::Args(spill_);
   }
 
  private:
   static constexpr std::size_t kInline = 6;
-  std::array<engine::Value, kInline> inline_{};
+  engine::Value* data() { return std::launder(reinterpret_cast<engine::Value*>(inline_)); }
+  const engine::Value* data() const {
+    return std::launder(reinterpret_cast<const engine::Value*>(inline_));
+  }
+
+  // Raw room for the values: copied in when a call starts, destroyed when it ends.
+  alignas(engine::Value) unsigned char inline_[kInline * sizeof(engine::Value)];
   std::vector<engine::Value> spill_;  // only for longer lists
   std::size_t size_ = 0;
 };

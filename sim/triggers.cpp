@@ -90,6 +90,32 @@ bool triggerKindByName(std::string_view name, TriggerKind& out) {
   return false;
 }
 
+namespace detail {
+
+BucketIndex::Bucket& BucketIndex::at(std::uint64_t key) {
+  if ((buckets_.size() + 1) * 2 > slots_.size()) grow();
+  const std::uint64_t stored = key + 1;
+  std::size_t i = home(key);
+  for (; slots_[i].key != 0; i = (i + 1) & mask_)
+    if (slots_[i].key == stored) return buckets_[slots_[i].bucket];
+  slots_[i] = {stored, buckets_.size()};
+  return buckets_.emplace_back();
+}
+
+void BucketIndex::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+  mask_ = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.key == 0) continue;
+    std::size_t i = home(s.key - 1);
+    while (slots_[i].key != 0) i = (i + 1) & mask_;
+    slots_[i] = s;
+  }
+}
+
+}  // namespace detail
+
 Triggers::Triggers() = default;
 Triggers::~Triggers() = default;
 
@@ -122,7 +148,7 @@ Registration& Triggers::add(Registration r) {
   }
   auto owned = std::make_unique<Registration>(std::move(r));
   Registration* p = owned.get();
-  buckets_[p->bucket].push_back(p);
+  buckets_.at(p->bucket).push_back(p);
   ids_[p->idIndex].regs.push_back(std::move(owned));
   ++live_;
   return *p;
@@ -134,7 +160,7 @@ void Triggers::remove(std::string_view triggerId) {
   IdEntry& entry = ids_[it->second];
   for (auto& reg : entry.regs) {
     reg->alive = false;
-    auto& bucket = buckets_[reg->bucket];
+    auto& bucket = buckets_.at(reg->bucket);
     bucket.erase(std::find(bucket.begin(), bucket.end(), reg.get()));
     --live_;
     if (dispatching_ > 0) graveyard_.push_back(std::move(reg));
@@ -197,8 +223,7 @@ bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
 }
 
 void Triggers::collect(std::uint64_t k, std::vector<Registration*>& out) const {
-  auto it = buckets_.find(k);
-  if (it != buckets_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  if (const auto* bucket = buckets_.find(k)) out.insert(out.end(), bucket->begin(), bucket->end());
 }
 
 std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {

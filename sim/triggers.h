@@ -71,6 +71,47 @@ struct Probe {
   bool hasTile = false;
 };
 
+namespace detail {
+
+// The buckets by key: open addressing over a power-of-two table, so a lookup
+// is a multiply and a probe or two (an event looks in several buckets, most
+// of them empty). Buckets are emptied, never taken out.
+class BucketIndex {
+ public:
+  using Bucket = std::vector<Registration*>;
+  Bucket& at(std::uint64_t key);  // made on first use
+  const Bucket* find(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t stored = key + 1;  // 0 marks a free slot
+    for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.key == stored) return &buckets_[s.bucket];
+      if (s.key == 0) return nullptr;
+    }
+  }
+  void clear() {
+    slots_.clear();
+    buckets_.clear();
+    mask_ = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::size_t bucket = 0;
+  };
+  std::size_t home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+  void grow();
+
+  std::vector<Slot> slots_;
+  std::vector<Bucket> buckets_;
+  std::size_t mask_ = 0;
+};
+
+}  // namespace detail
+
 class Triggers {
  public:
   Triggers();
@@ -123,7 +164,7 @@ class Triggers {
 
   std::vector<IdEntry> ids_;
   std::unordered_map<std::string, int> idByName_;
-  std::unordered_map<std::uint64_t, std::vector<Registration*>> buckets_;
+  detail::BucketIndex buckets_;
   std::unordered_map<std::uint64_t, std::vector<int>> areaIndex_;  // tile -> ids
   std::vector<std::unique_ptr<Registration>> graveyard_;  // removed while dispatching
   std::vector<std::vector<Registration*>> scratch_;  // per dispatch depth
