@@ -11,9 +11,17 @@ namespace cli {
 namespace {
 
 constexpr const char* kScenarioHelp = R"(
+  mission-sim list                  every map script, one a line
+  mission-sim play MAP [SCENARIO]   plays SCENARIO (default scenarios/MAP.scn),
+                                    printing the journal (clock time, turn and
+                                    round of each engine operation) and a summary
+    -q,--quiet                      only failures and the summary
+    --resume-each-turn              at every start of player 0's turn, once
+                                    nothing waits, save and resume the game
+
 Scenario files (see cli/README.md): one command a line, '#' starts a comment.
 UNIT is an instance id or @X,Y (the unit on that tile); destroy and remove also
-take squad:S. Units the engine creates get ids from 1000 up; placed ones take
+take squad:S (the computer's squad S, as in expect squad). Units the engine creates get ids from 1000 up; placed ones take
 ids below 1000. BUTTON is a number or an InteractionButton/GlobalAbility name,
 optionally +N (REINFORCEMENT+L_INFANTRY_MG).
 

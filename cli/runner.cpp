@@ -1,8 +1,10 @@
 #include "cli/runner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -15,6 +17,9 @@ namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long a settle may let the clock run before it gives up: an hour of game time.
+constexpr double kSettleSeconds = 3600;
 
 std::string statusName(int status) {
   switch (status) {
@@ -126,8 +131,8 @@ class Runner {
       sim::Outcome o = p.mine ? sim_.placeMine(u) : sim_.placeUnit(u);
       if (!o) throw BadInput{where(p.line) + (p.mine ? "mine: " : "unit: ") + o.error};
     }
-    for (auto [x, y] : s.smoke) {
-      if (sim::Outcome o = sim_.placeSmoke(x, y); !o) throw BadInput{sc_.file + ": smoke: " + o.error};
+    for (const Setup::Smoke& m : s.smoke) {
+      if (sim::Outcome o = sim_.placeSmoke(m.x, m.y); !o) throw BadInput{where(m.line) + "smoke: " + o.error};
     }
   }
 
@@ -218,9 +223,11 @@ class Runner {
           sim_.startGame();
         }
         break;
-      case Op::Wait: sim_.runFor(c.number(0)); break;
+      case Op::Wait: runClock(c.number(0), false); break;
       case Op::Settle:
-        if (!sim_.settle()) impossible(c, "still waiting after an hour of game time: " + waiting());
+        if (!runClock(kSettleSeconds, true)) {
+          impossible(c, "still waiting after an hour of game time: " + waiting());
+        }
         break;
       case Op::EndTurn: {
         int count = c.has(0) ? c.integer(0) : 1;
@@ -323,10 +330,13 @@ class Runner {
         break;
       }
       case Op::Resume:
+        // Files from outside were checked before the run; this one was saved
+        // by the run itself, so a failure here is the save's, already reported.
         if (sim::Outcome o = sim_.resume(savePath(c.text(0))); !o) {
-          throw BadInput{where(c.line) + "resume: " + o.error};
+          impossible(c, o.error);
+        } else {
+          subtitlesCarried_.clear();
         }
-        subtitlesCarried_.clear();
         break;
       default: expect(c); break;
     }
@@ -487,16 +497,51 @@ class Runner {
     return (temp_.path() / name).string();
   }
 
-  // With --resume-each-turn: once a turn of player 0 has begun and nothing
-  // waits any more, save and resume before the scenario goes on.
-  void resumeIfDue() {
-    if (!options_.resumeEachTurn) return;
+  // With --resume-each-turn: a turn of player 0 has begun and its save has not been made yet.
+  bool resumePending() {
+    if (!options_.resumeEachTurn) return false;
     int turn = sim_.currentTurn();
     if (turn != lastTurn_) {
       lastTurn_ = turn;
       resumeDue_ = sim_.currentPlayer() == 0;
     }
-    if (!resumeDue_ || sim_.gameOver() || !sim_.suspendedCalls().empty()) return;
+    return resumeDue_ && !sim_.gameOver();
+  }
+
+  // Lets the clock run (a wait, or a settle bounded by the seconds). While a
+  // turn's save is pending, the clock stops at each wake-up of a waiting call,
+  // so the save happens at the first moment nothing waits, not at the end of
+  // the command. For a settle, true when it got to nothing waiting or scheduled.
+  bool runClock(double seconds, bool settling) {
+    const double end = sim_.clock() + seconds;
+    double left = seconds;
+    while (resumePending()) {
+      std::vector<sim::SuspendedCall> waits = sim_.suspendedCalls();
+      if (waits.empty()) break;  // resumeIfDue saves after the command
+      double next = waits.front().until;
+      for (const sim::SuspendedCall& w : waits) next = std::min(next, w.until);
+      if (next > end) break;
+      if (settling) sim_.settle(secondsUntil(next));
+      else sim_.runFor(secondsUntil(next));
+      resumeIfDue();
+      left = secondsUntil(end);
+    }
+    if (settling) return sim_.settle(left);
+    sim_.runFor(left);
+    return true;
+  }
+  // The seconds from now that bring the clock to t, even where the subtraction rounds down.
+  double secondsUntil(double t) const {
+    double step = std::max(0.0, t - sim_.clock());
+    while (sim_.clock() + step < t) step = std::nextafter(step, std::numeric_limits<double>::infinity());
+    return step;
+  }
+
+  // With --resume-each-turn: once a turn of player 0 has begun and nothing
+  // waits any more, save and resume before the scenario goes on.
+  void resumeIfDue() {
+    if (!resumePending() || !sim_.suspendedCalls().empty()) return;
+    int turn = sim_.currentTurn();
     resumeDue_ = false;
     // A resume forgets which subtitles were shown; the scenario's checks must not.
     for (const std::string& key : sim_.world().subtitlesShown) subtitlesCarried_.insert(key);
@@ -559,6 +604,29 @@ class Runner {
   std::set<std::string> subtitlesCarried_;
 };
 
+// A resume of a file the scenario has not saved itself must be resumable
+// before anything runs: relative names live in the run's fresh folder, so
+// they need an earlier save; other files are tried on a simulator of their own.
+// Gives the reason, empty when every such resume can go ahead.
+std::string checkResumes(const Scenario& sc, const std::string& map, const engine::MapRegistry& maps) {
+  std::set<std::string> saved;
+  for (const Command& c : sc.commands) {
+    if (c.op == Op::Save) saved.insert(c.text(0));
+    if (c.op != Op::Resume || saved.count(c.text(0))) continue;
+    const std::string& file = c.text(0);
+    std::string where = sc.file + ":" + std::to_string(c.line) + ": resume: ";
+    if (!fs::path(file).is_absolute()) {
+      return where + "no earlier save writes '" + file +
+             "' (a relative save file lives in the run's own folder)";
+    }
+    sim::Simulator probe;
+    sim::Outcome o = probe.loadMap(maps, map);
+    if (o) o = probe.resume(file);
+    if (!o) return where + o.error;
+  }
+  return {};
+}
+
 }  // namespace
 
 int playScenario(const Scenario& scenario, const std::string& map,
@@ -567,12 +635,20 @@ int playScenario(const Scenario& scenario, const std::string& map,
   std::string mapLine = scenario.setup.mapLine > 0
                             ? scenario.file + ":" + std::to_string(scenario.setup.mapLine) + ": map: "
                             : scenario.file + ": ";
+  if (!scenario.setup.map.empty() && !maps.contains(scenario.setup.map)) {
+    err << mapLine << "unknown map '" << scenario.setup.map << "'\n";
+    return kBadInput;
+  }
   if (!scenario.setup.map.empty() && scenario.setup.map != map) {
     err << mapLine << "the scenario is for '" << scenario.setup.map << "', not '" << map << "'\n";
     return kBadInput;
   }
   if (!maps.contains(map)) {
     err << mapLine << "unknown map '" << map << "'\n";
+    return kBadInput;
+  }
+  if (std::string bad = checkResumes(scenario, map, maps); !bad.empty()) {
+    err << bad << '\n';
     return kBadInput;
   }
   try {

@@ -1,6 +1,7 @@
 #include "cli/scenario.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -106,6 +107,12 @@ class Reader {
     if (!v) bad(what, "a number", w);
     return *v;
   }
+  double nonNegativeNumber(std::string_view what) {
+    std::string_view w = word(what);
+    auto v = toNumber(w);
+    if (!v || *v < 0) bad(what, "a number of 0 or more", w);
+    return *v;
+  }
   bool onOff(std::string_view what) { return choice(what, "on", "off"); }
   bool boolean(std::string_view what) {
     std::string_view w = word(what);
@@ -209,7 +216,7 @@ class Reader {
 };
 
 // The arguments of most commands follow a short signature: "u:UNIT i:X i:Y".
-// Kinds: i whole number, n number, u unit, U unit or squad, L unit list,
+// Kinds: i whole number, n number, N number of 0 or more, u unit, U unit or squad, L unit list,
 // t unit template, b button, c controller button, w word, s squad id;
 // a leading '?' makes an argument optional (only at the end).
 void parseSignature(Reader& r, std::string_view signature, Command& c) {
@@ -228,6 +235,7 @@ void parseSignature(Reader& r, std::string_view signature, Command& c) {
       case 'i': c.args.emplace_back(r.integer(what)); break;
       case 's': c.args.emplace_back(r.nonNegative(what)); break;
       case 'n': c.args.emplace_back(r.number(what)); break;
+      case 'N': c.args.emplace_back(r.nonNegativeNumber(what)); break;
       case 'u': c.args.emplace_back(r.unit(what, false)); break;
       case 'U': c.args.emplace_back(r.unit(what, true)); break;
       case 'L': c.args.emplace_back(r.unitList(what)); break;
@@ -393,7 +401,7 @@ void parseCutscene(Reader& r, Command& c) {
 const std::map<std::string_view, PlayCommand>& playCommands() {
   static const std::map<std::string_view, PlayCommand> kTable = {
       {"start", {Op::Start, "", parseStart}},
-      {"wait", {Op::Wait, "n:SECONDS"}},
+      {"wait", {Op::Wait, "N:SECONDS"}},
       {"settle", {Op::Settle, ""}},
       {"end-turn", {Op::EndTurn, "?s:COUNT"}},
       {"destroy", {Op::Destroy, "U:UNIT"}},
@@ -520,13 +528,20 @@ void parseSetup(Reader& r, std::string_view name, int line, Setup& s) {
     return;
   } else if (name == "smoke") {
     int x = r.integer("X");
-    s.smoke.emplace_back(x, r.integer("Y"));
+    s.smoke.push_back({line, x, r.integer("Y")});
   }
   r.end();
 }
 
-// Checks that need the whole set-up: ids used twice, units off the map or on one tile.
+// Checks that need the whole set-up: ids used twice, units or smoke off the map, units on one tile.
 void checkPlacements(const std::string& file, const Setup& s) {
+  for (const Setup::Smoke& m : s.smoke) {
+    if (m.x < 0 || m.y < 0 || m.x >= s.width || m.y >= s.height) {
+      throw ScenarioError(file + ":" + std::to_string(m.line) + ": smoke: tile " + std::to_string(m.x) +
+                          "," + std::to_string(m.y) + " is off the " + std::to_string(s.width) + "x" +
+                          std::to_string(s.height) + " map");
+    }
+  }
   std::map<int, int> idLine;
   std::map<std::tuple<bool, int, int>, int> tileLine;
   for (const Placement& p : s.placements) {
@@ -661,6 +676,10 @@ Scenario parseScenario(std::string_view text, std::string file) {
 }
 
 Scenario parseScenarioFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    throw ScenarioError(path + ": cannot read the scenario file: it is a folder");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScenarioError(path + ": cannot read the scenario file");
   std::ostringstream text;

@@ -72,7 +72,11 @@ struct Setup {
   bool controller = false;
   std::vector<std::pair<int, int>> factions;  // (player, FactionId value)
   std::vector<Placement> placements;
-  std::vector<std::pair<int, int>> smoke;
+  struct Smoke {
+    int line = 0;
+    int x = 0, y = 0;
+  };
+  std::vector<Smoke> smoke;
 };
 
 // Commands after `start`, play and expectation alike.

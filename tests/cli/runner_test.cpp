@@ -184,6 +184,11 @@ TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
        "other.scn:1: map: the scenario is for 'Test_Forgetful', not 'Test_Counter'"},
       {{"play", "Test_Counter", write("resume.scn", "start\nresume " + garbage + "\nexpect running\n")},
        "resume.scn:2: resume: "},
+      {{"play", "Test_Counter", write("unsaved.scn", "start\nresume mid.save\n")},
+       "unsaved.scn:2: resume: no earlier save writes 'mid.save'"},
+      {{"play", "Test_Counter", write("nomap.scn", "map Map_Nowhere\nstart\n")},
+       "nomap.scn:1: map: unknown map 'Map_Nowhere'"},
+      {{"play", "Test_Counter", dir_.string()}, "cannot read the scenario file: it is a folder"},
       {{"play", "Test_Counter", write("clash.scn", "unit 1 L_INFANTRY_MG player 0 at 1 1\nmine 2 "
                                                    "X_INFANTRY_MG player 1 at 70 1\nstart\n")},
        "clash.scn:2: mine: tile 70,1 is off the 64x64 map"},
@@ -191,6 +196,7 @@ TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), cli::kBadInput) << c.args.front() << " " << c.message;
     EXPECT_THAT(err_, HasSubstr(c.message)) << out_;
+    EXPECT_EQ(out_, "") << c.message;  // refused before anything ran
   }
 }
 
@@ -214,6 +220,14 @@ TEST_F(MissionSimRun, ResumeEachTurnKeepsTheStateOfAMapThatLoadsItsValues) {
             cli::kExpectationFailed);
   EXPECT_THAT(out_, HasSubstr(forgetful + ":19: expect mission 1 ACCOMPLISHED 2/2: expected "
                                                 "mission 1 ACCOMPLISHED 2/2, found IN_PROGRESS 1/2"));
+}
+
+TEST_F(MissionSimRun, ResumeEachTurnSavesWhenTheTurnStartStopsWaitingNotAtTheCommandsEnd) {
+  // The briefing of turn 0 waits 5 s: the save belongs at 5 s, inside the wait.
+  std::string scn = write("long.scn", "start\nwait 100\nexpect log turn 0 briefed\n");
+  ASSERT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld) << out_ << err_;
+  EXPECT_THAT(out_, HasSubstr("5.00 t0 r0] > save ")) << out_;
+  EXPECT_THAT(out_, Not(HasSubstr("100.00 t0 r0] > save "))) << out_;
 }
 
 TEST_F(MissionSimRun, SaveAndResumeInAScenarioUseTheRunsOwnFolder) {

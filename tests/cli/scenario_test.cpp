@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"UnknownCommand", "start\nfly 3 4\n", "unknown command 'fly'", 2},
         BadCase{"UnknownExpectation", "start\nexpect weather\n", "unknown expectation 'weather'", 2},
-        BadCase{"BadNumber", "start\nwait soon\n", "SECONDS: expected a number, found 'soon'", 2},
+        BadCase{"BadNumber", "start\nwait soon\n", "SECONDS: expected a number of 0 or more, found 'soon'", 2},
         BadCase{"BadWholeNumber", "start\nmove 3 4.5 2\n", "X: expected a whole number", 2},
         BadCase{"MissingArgument", "start\nmove 3 4\n", "missing Y", 2},
         BadCase{"ExtraArgument", "start\nselect 3 4\n", "unexpected '4'", 2},
@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadTileRef", "start\nselect @3\n", "expected a tile written @X,Y", 2},
         BadCase{"OffTheMap", "size 5 5\nunit 4 L_INFANTRY_MG player 0 at 5 1\nstart\n",
                 "off the 5x5 map", 2},
-        BadCase{"UnknownField", "start\nset 4 armour 3\n", "unknown field 'armour'", 2}),
+        BadCase{"UnknownField", "start\nset 4 armour 3\n", "unknown field 'armour'", 2},
+        BadCase{"NegativeWait", "start\nwait -5\n", "SECONDS: expected a number of 0 or more", 2},
+        BadCase{"SmokeOffTheMap", "smoke 30 2\nsize 20 20\nstart\n", "smoke: tile 30,2 is off the 20x20 map", 1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ScenarioParse, RefusesAFileWithoutStartAndAMissingFile) {
