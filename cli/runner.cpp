@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -425,7 +426,8 @@ class Runner {
       }
       case Op::ExpectDict: {
         const DictExpectation& d = c.dict(1);
-        engine::DictValue v = sim_.dictValue(c.text(0)).value_or(engine::DictValue());
+        std::optional<engine::DictValue> stored = sim_.dictValue(c.text(0));
+        engine::DictValue v = stored.value_or(engine::DictValue());
         bool held = false;
         std::string expected;
         switch (d.kind) {
@@ -446,7 +448,8 @@ class Runner {
             expected = "text '" + d.text + "'";
             break;
         }
-        check(c, held, c.text(0) + " = " + expected, dictText(v));
+        check(c, held, c.text(0) + " = " + expected,
+              stored ? dictText(v) : "nothing stored (it reads " + dictText(v) + ")");
         break;
       }
       case Op::ExpectGold: {
@@ -545,7 +548,11 @@ class Runner {
     resumeDue_ = false;
     // A resume forgets which subtitles were shown; the scenario's checks must not.
     for (const std::string& key : sim_.world().subtitlesShown) subtitlesCarried_.insert(key);
-    std::string path = savePath("turn-" + std::to_string(turn) + ".save");
+    // A folder of their own, so they never overwrite a save the scenario made.
+    fs::path folder = fs::path(savePath("each-turn"));
+    std::error_code made;
+    fs::create_directories(folder, made);
+    std::string path = (folder / ("turn-" + std::to_string(turn) + ".save")).string();
     std::string what = "resume-each-turn, turn " + std::to_string(turn);
     sim::Outcome o = sim_.save(path);
     if (o) o = sim_.resume(path);

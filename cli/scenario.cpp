@@ -483,7 +483,7 @@ Placement parsePlacement(Reader& r, bool mine, int line) {
   p.templateId = r.unitTemplate("TEMPLATE");
   r.keyword("player");
   p.player = r.nonNegative("P");
-  if (r.accept("squad")) p.squad = r.integer("S");
+  if (r.accept("squad")) p.squad = r.nonNegative("S");
   r.keyword("at");
   p.x = r.integer("X");
   p.y = r.integer("Y");

@@ -242,6 +242,20 @@ destroy 11
 expect over victory
 )");
   EXPECT_EQ(run({"play", "-q", "Test_Counter", scn}), cli::kAllHeld) << out_ << err_;
+  // The save of each turn goes elsewhere: it does not replace the scenario's own.
+  std::string named = write("named.scn", R"(unit 10 X_INFANTRY_MG player 1 at 5 5
+start
+settle
+save turn-2.save
+end-turn 2
+settle
+destroy 10
+resume turn-2.save
+expect dict kills -1
+expect unit 10 at 5 5
+)");
+  EXPECT_EQ(run({"play", "-q", "Test_Counter", named, "--resume-each-turn"}), cli::kAllHeld)
+      << out_ << err_;
   EXPECT_FALSE(std::filesystem::exists("mid.save"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "mid.save"));
 }
