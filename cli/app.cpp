@@ -21,9 +21,11 @@ constexpr const char* kScenarioHelp = R"(
 
 Scenario files (see cli/README.md): one command a line, '#' starts a comment.
 UNIT is an instance id or @X,Y (the unit on that tile); destroy and remove also
-take squad:S (the computer's squad S, as in expect squad). Units the engine creates get ids from 1000 up; placed ones take
-ids below 1000. BUTTON is a number or an InteractionButton/GlobalAbility name,
-optionally +N (REINFORCEMENT+L_INFANTRY_MG).
+take squad:S (the computer's squad S, as in expect squad). Units the engine
+creates get ids from 1000 up; placed ones take ids below 1000. BUTTON is a
+number or an InteractionButton/GlobalAbility name, optionally +N
+(REINFORCEMENT+L_INFANTRY_MG). A relative save FILE lives in the run's own
+folder; resume needs an earlier save of it.
 
 Set-up, before start:
   map NAME | size W H | seed N | platform NAME | damage N | controller on|off
