@@ -1,5 +1,14 @@
-// The simulated engine's hot paths: an event through its callback and back, a
-// wait suspended and resumed, and dispatch among many registrations.
+// The simulated engine's hot paths, each against its target (the names say
+// which; medians of --benchmark_repetitions=5 are the figures that count):
+//   event through one trigger's callback on its fiber and back   <= 150 ns
+//   a wait suspended and resumed by the scheduler                <= 60 ns
+//   the event among 10,000 registrations                         <= 1.5 x among 10
+//   1,000 calls suspended in wait at once                        <= 16 MiB resident
+//
+// Events run in games of kGameLength events: every event is journaled as in a
+// real game, but the journal does not grow to the hundreds of megabytes a
+// single game of millions of events would reach (the rebuild between games is
+// not timed).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -43,16 +52,27 @@ std::unique_ptr<sim::Simulator> makeSim(int registrations) {
   return sim;
 }
 
-// An event matching one trigger, through the callback on its fiber and back.
-void BM_EventThroughCallback(benchmark::State& state) {
-  auto sim = makeSim(static_cast<int>(state.range(0)));
-  sim->journal().setListener(nullptr);
+constexpr int kGameLength = 20000;
+
+// An event matching one trigger, through the callback on its fiber and back,
+// among that many registrations.
+void BM_EventThroughCallback_max150ns_ratio10kTo10_max1_5(benchmark::State& state) {
+  const int registrations = static_cast<int>(state.range(0));
+  auto sim = makeSim(registrations);
+  int played = 0;
   for (auto _ : state) {
+    if (++played == kGameLength) {
+      state.PauseTiming();
+      sim.reset();
+      sim = makeSim(registrations);
+      played = 0;
+      state.ResumeTiming();
+    }
     benchmark::DoNotOptimize(sim->selectUnit(1));
   }
-  state.SetLabel(std::to_string(state.range(0)) + " registrations");
+  state.SetLabel(std::to_string(registrations) + " registrations");
 }
-BENCHMARK(BM_EventThroughCallback)->Arg(1)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_EventThroughCallback_max150ns_ratio10kTo10_max1_5)->Arg(1)->Arg(10)->Arg(1000)->Arg(10000);
 
 // A callback by name with arguments, straight through the callback table.
 void BM_CallbackByName(benchmark::State& state) {
@@ -65,7 +85,7 @@ BENCHMARK(BM_CallbackByName);
 
 // A wait suspended and resumed by the scheduler alone: the fiber switch both ways
 // and the wake-up queue.
-void BM_SchedulerWaitSuspendResume(benchmark::State& state) {
+void BM_WaitSuspendResume_max60ns(benchmark::State& state) {
   sim::Scheduler scheduler([](const std::string&) {}, [](const std::string&) { return nullptr; },
                            [] { return true; });
   engine::CallbackTable table;
@@ -76,16 +96,31 @@ void BM_SchedulerWaitSuspendResume(benchmark::State& state) {
   double t = 0;
   for (auto _ : state) scheduler.advanceTo(t += 1);
 }
-BENCHMARK(BM_SchedulerWaitSuspendResume);
+BENCHMARK(BM_WaitSuspendResume_max60ns);
 
-// The same through the whole engine: the script's wait is journaled, so is the clock.
-void BM_ScriptWaitSuspendResume(benchmark::State& state) {
-  auto sim = makeSim(1);
-  sim->interfaces().scriptManager.sleep(0, "waiter");
-  sim->runFor(0);
-  for (auto _ : state) sim->runFor(1);
+// The same through the whole engine (no target of its own): the script's wait
+// is journaled, and so is each step of the clock a test asks for.
+void BM_WaitThroughEngineAndJournal(benchmark::State& state) {
+  auto begin = [] {
+    auto sim = makeSim(1);
+    sim->interfaces().scriptManager.sleep(0, "waiter");
+    sim->runFor(0);
+    return sim;
+  };
+  auto sim = begin();
+  int played = 0;
+  for (auto _ : state) {
+    if (++played == kGameLength) {
+      state.PauseTiming();
+      sim.reset();
+      sim = begin();
+      played = 0;
+      state.ResumeTiming();
+    }
+    sim->runFor(1);
+  }
 }
-BENCHMARK(BM_ScriptWaitSuspendResume);
+BENCHMARK(BM_WaitThroughEngineAndJournal);
 
 double residentMiB() {
   std::ifstream statm("/proc/self/statm");
@@ -95,7 +130,7 @@ double residentMiB() {
 }
 
 // 1,000 calls suspended at once: the resident memory they add.
-void BM_ThousandWaitingCalls(benchmark::State& state) {
+void BM_ThousandWaitingCalls_max16MiB(benchmark::State& state) {
   for (auto _ : state) {
     auto sim = makeSim(1);
     const double before = residentMiB();
@@ -105,6 +140,6 @@ void BM_ThousandWaitingCalls(benchmark::State& state) {
     state.counters["waiting"] = static_cast<double>(sim->suspendedCalls().size());
   }
 }
-BENCHMARK(BM_ThousandWaitingCalls)->Iterations(1);
+BENCHMARK(BM_ThousandWaitingCalls_max16MiB)->Iterations(1);
 
 }  // namespace

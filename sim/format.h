@@ -68,9 +68,7 @@ inline void append(std::string& out, const T& v) {
 
 template <class... A>
 inline std::string line(std::string_view name, const A&... args) {
-  std::string out;
-  out.reserve(name.size() + 12 * sizeof...(A));
-  out += name;
+  std::string out(name);  // short lines stay in the string itself
   ((out += ' ', append(out, args)), ...);
   return out;
 }

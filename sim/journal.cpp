@@ -18,7 +18,7 @@ std::string JournalEntry::line() const {
   return out;
 }
 
-void Journal::add(JournalEntry entry) {
+void Journal::add(JournalEntry&& entry) {
   entries_.push_back(std::move(entry));
   if (listener_) listener_(entries_.back());
 }

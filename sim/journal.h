@@ -34,7 +34,8 @@ class Journal {
  public:
   using Listener = std::function<void(const JournalEntry&)>;
 
-  void add(JournalEntry entry);
+  void add(JournalEntry&& entry);
+  void add(const JournalEntry& entry) { add(JournalEntry(entry)); }
   // Called for every entry as it is added (one listener; an empty one removes it).
   void setListener(Listener listener) { listener_ = std::move(listener); }
 

@@ -12,7 +12,7 @@ Scheduler::~Scheduler() { calls_.clear(); }
 
 const std::string& Scheduler::currentName() const {
   static const std::string none;
-  return running_.empty() ? none : running_.back()->name;
+  return running_.empty() ? none : running_.back()->callback->name();
 }
 
 void ArgBuffer::assign(engine::Args args) {
@@ -57,7 +57,6 @@ void Scheduler::start(const std::string& name, const engine::Callback* callback,
   call.waiting = false;
   call.lastOperation = 0;
   call.owner = this;
-  call.name = name;
   call.callback = callback;
   call.args.assign(args);
   if (!call.fiber) call.fiber = std::make_unique<Fiber>(pool_);
@@ -75,10 +74,10 @@ void Scheduler::body(void* context) {
     throw;
   } catch (const std::exception& e) {
     if (Fiber::current()->unwinding()) throw;
-    errors_("exception in '" + call.name + "': " + e.what());
+    errors_("exception in '" + call.callback->name() + "': " + e.what());
   } catch (...) {
     if (Fiber::current()->unwinding()) throw;
-    errors_("exception in '" + call.name + "'");
+    errors_("exception in '" + call.callback->name() + "'");
   }
 }
 
@@ -147,7 +146,7 @@ void Scheduler::advanceTo(double t) {
 std::vector<Scheduler::Waiting> Scheduler::waiting() const {
   std::vector<Waiting> out;
   for (const Call& c : calls_)
-    if (c.waiting) out.push_back({c.name, c.since, c.until, c.waits, c.lastOperation});
+    if (c.waiting) out.push_back({c.callback->name(), c.since, c.until, c.waits, c.lastOperation});
   return out;
 }
 

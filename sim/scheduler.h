@@ -117,7 +117,8 @@ class Scheduler {
  private:
   struct Call {
     Scheduler* owner = nullptr;
-    std::string name;
+    // The script's function; its name is the call's (it lives as long as the
+    // script, and calls never outlive the script they run in).
     const engine::Callback* callback = nullptr;
     ArgBuffer args;
     std::unique_ptr<Fiber> fiber;  // kept with the record: a reused call reuses its fiber

@@ -28,9 +28,10 @@ struct KindShape {
   bool area = false;        // the id's trigger area widens the tile
   std::array<int, 3> index{-1, -1, -1};  // filter positions to bucket by, most selective first
   unsigned ignored = 0;     // bit mask of filter positions that match anything
+  unsigned checked = 0;     // the positions compared value by value (set below)
 };
 
-KindShape shapeOf(TriggerKind k) {
+constexpr KindShape shapeOf(TriggerKind k) {
   using K = TriggerKind;
   switch (k) {
     case K::TurnStart:
@@ -54,14 +55,18 @@ KindShape shapeOf(TriggerKind k) {
   }
 }
 
-const std::array<KindShape, kTriggerKindCount>& shapes() {
-  static const auto table = [] {
-    std::array<KindShape, kTriggerKindCount> t{};
-    for (int i = 0; i < kTriggerKindCount; ++i) t[i] = shapeOf(static_cast<TriggerKind>(i));
-    return t;
-  }();
-  return table;
-}
+constexpr std::array<KindShape, kTriggerKindCount> kShapes = [] {
+  std::array<KindShape, kTriggerKindCount> t{};
+  for (int i = 0; i < kTriggerKindCount; ++i) {
+    KindShape k = shapeOf(static_cast<TriggerKind>(i));
+    // Neither the ignored filters nor the tile (matched with the area) compare as values.
+    unsigned tile = k.tileX >= 0 ? (3u << k.tileX) : 0u;
+    k.checked = ((1u << kMaxFilters) - 1) & ~k.ignored & ~tile;
+    t[i] = k;
+  }
+  return t;
+}();
+constexpr const std::array<KindShape, kTriggerKindCount>& shapes() { return kShapes; }
 
 constexpr std::uint64_t kTileSlot = 15;
 
@@ -198,8 +203,7 @@ void Triggers::clear() {
 bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
   const KindShape& shape = shapes()[static_cast<int>(r.kind)];
   for (int i = 0; i < r.filterCount; ++i) {
-    if (shape.ignored & (1u << i)) continue;
-    if (shape.tileX >= 0 && (i == shape.tileX || i == shape.tileX + 1)) continue;
+    if (!(shape.checked & (1u << i))) continue;
     int f = r.filters[i];
     if (f == -1 || f == p.values[i]) continue;
     // Has-attacked: template and instance filters also match the defender.
@@ -222,45 +226,48 @@ bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
   return true;
 }
 
-void Triggers::collect(std::uint64_t k, std::vector<Registration*>& out) const {
-  if (const auto* bucket = buckets_.find(k)) out.insert(out.end(), bucket->begin(), bucket->end());
-}
-
 std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   const KindShape& shape = shapes()[static_cast<int>(kind)];
   const std::uint64_t limit = nextSeq_;
-  // Buffers per dispatch depth: an event fired from a callback gets its own.
-  if (scratch_.size() < static_cast<std::size_t>(2 * dispatching_ + 2)) scratch_.resize(2 * dispatching_ + 2);
-  std::vector<Registration*>& found = scratch_[2 * dispatching_];
-  std::vector<Registration*>& calls = scratch_[2 * dispatching_ + 1];
-  found.clear();
+  // One buffer per dispatch depth: an event fired from a callback gets its own.
+  const std::size_t slot = static_cast<std::size_t>(dispatching_);
+  if (scratch_.size() <= slot) scratch_.resize(slot + 1);
+  std::vector<Registration*>& calls = scratch_[slot];
   calls.clear();
 
-  collect(key(kind, 0, 0), found);
-  if (shape.tileX >= 0 && probe.hasTile) collect(key(kind, kTileSlot, tileValue(probe.tile)), found);
-  for (int pos : shape.index) {
-    if (pos < 0) continue;
-    collect(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos])), found);
-    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
-      collect(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos])), found);
-  }
   // Registrations whose id's area holds the tile.
   const std::vector<int>* areaIds = nullptr;
   if (shape.area && probe.hasTile) {
     auto it = areaIndex_.find(areaKey(probe.tile));
-    if (it != areaIndex_.end()) {
-      areaIds = &it->second;
-      for (int id : it->second)
-        for (auto& r : ids_[id].regs)
-          if (r->kind == kind) found.push_back(r.get());
-    }
+    if (it != areaIndex_.end() && !it->second.empty()) areaIds = &it->second;
   }
   auto inArea = [&](const Registration& r) {
     return areaIds && std::find(areaIds->begin(), areaIds->end(), r.idIndex) != areaIds->end();
   };
+  // Each registration sits in one bucket: the event's values name the few
+  // buckets to look in; test the registrations where they lie.
+  std::uint64_t keys[2 + 2 * 3];
+  int keyCount = 0;
+  keys[keyCount++] = key(kind, 0, 0);
+  if (shape.tileX >= 0 && probe.hasTile) keys[keyCount++] = key(kind, kTileSlot, tileValue(probe.tile));
+  for (int pos : shape.index) {
+    if (pos < 0) continue;
+    keys[keyCount++] = key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos]));
+    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
+      keys[keyCount++] = key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos]));
+  }
+  for (int k = 0; k < keyCount; ++k) {
+    const auto* bucket = buckets_.find(keys[k]);
+    if (!bucket) continue;
+    for (Registration* r : *bucket)
+      if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
+  }
+  if (areaIds) {
+    for (int id : *areaIds)
+      for (auto& r : ids_[id].regs)
+        if (r->kind == kind && r->seq < limit && matches(*r, probe, true)) calls.push_back(r.get());
+  }
 
-  for (Registration* r : found)
-    if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
   if (calls.size() > 1) {
     std::sort(calls.begin(), calls.end(),
               [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
@@ -278,7 +285,7 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   }
 
   ++dispatching_;
-  return 2 * (dispatching_ - 1) + 1;
+  return slot;
 }
 
 void Triggers::endDispatch() {

@@ -156,7 +156,6 @@ class Triggers {
   };
   int idIndex(std::string_view id);
   static bool matches(const Registration& r, const Probe& p, bool inArea);
-  void collect(std::uint64_t key, std::vector<Registration*>& out) const;
   // Finds the event's registrations, in order, into a buffer of this dispatch
   // depth, and returns its slot in scratch_.
   std::size_t beginDispatch(TriggerKind kind, const Probe& probe);
@@ -167,7 +166,7 @@ class Triggers {
   detail::BucketIndex buckets_;
   std::unordered_map<std::uint64_t, std::vector<int>> areaIndex_;  // tile -> ids
   std::vector<std::unique_ptr<Registration>> graveyard_;  // removed while dispatching
-  std::vector<std::vector<Registration*>> scratch_;  // per dispatch depth
+  std::vector<std::vector<Registration*>> scratch_;  // the calls, per dispatch depth
   std::uint64_t nextSeq_ = 1;
   std::uint64_t dispatchStamp_ = 0;
   int dispatching_ = 0;
