@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -112,6 +113,46 @@ UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smo
   return u;
 }
 
+// Records saved as objects: one table of (key, member) per record serves
+// both writing and reading, so the two cannot drift apart.
+template <class T, class M>
+struct Field {
+  const char* key;
+  M T::*member;
+};
+template <class T, class M>
+constexpr Field<T, M> field(const char* key, M T::*member) {
+  return {key, member};
+}
+
+const auto kMissionFields = std::make_tuple(
+    field("id", &Mission::id), field("primary", &Mission::primary), field("text", &Mission::textKey),
+    field("forFaction", &Mission::forFaction), field("status", &Mission::status),
+    field("progress", &Mission::progress), field("max", &Mission::maximum),
+    field("xp", &Mission::experience), field("infinite", &Mission::infiniteCount),
+    field("reverse", &Mission::reverseCount), field("popups", &Mission::popupsShown));
+
+const auto kOrderFields = std::make_tuple(
+    field("id", &Order::id), field("squad", &Order::squad), field("x", &Order::x),
+    field("y", &Order::y), field("target", &Order::targetUnit), field("radius", &Order::radius),
+    field("order", &Order::aiOrder), field("flags", &Order::flags),
+    field("preventCapture", &Order::preventCaptureUnitCount));
+
+template <class T, class Fields>
+json recordJson(const T& record, const Fields& fields) {
+  json j = json::object();
+  std::apply([&](const auto&... f) { ((j[f.key] = record.*(f.member)), ...); }, fields);
+  return j;
+}
+
+// Throws (as every read of a save does) when a key is missing or of the wrong kind.
+template <class T, class Fields>
+T recordFrom(const json& j, const Fields& fields) {
+  T record;
+  std::apply([&](const auto&... f) { (j.at(f.key).get_to(record.*(f.member)), ...); }, fields);
+  return record;
+}
+
 json worldJson(const World& w) {
   json units = json::array();
   for (const auto& [id, u] : w.units)
@@ -119,18 +160,10 @@ json worldJson(const World& w) {
   json storms = json::array();
   for (const auto& [id, s] : w.sandstorms) storms.push_back({s.id, s.x, s.y, s.radius, s.flag1, s.flag2});
   json missions = json::array();
-  for (const auto& [id, m] : w.missions)
-    missions.push_back({{"id", m.id}, {"primary", m.primary}, {"text", m.textKey},
-                        {"forFaction", m.forFaction}, {"status", m.status},
-                        {"progress", m.progress}, {"max", m.maximum}, {"xp", m.experience},
-                        {"infinite", m.infiniteCount}, {"reverse", m.reverseCount},
-                        {"popups", m.popupsShown}});
+  for (const auto& [id, m] : w.missions) missions.push_back(recordJson(m, kMissionFields));
   json orders = json::array();
   for (const auto& [squad, list] : w.orders)
-    for (const Order& o : list)
-      orders.push_back({{"id", o.id}, {"squad", o.squad}, {"x", o.x}, {"y", o.y},
-                        {"target", o.targetUnit}, {"radius", o.radius}, {"order", o.aiOrder},
-                        {"flags", o.flags}, {"preventCapture", o.preventCaptureUnitCount}});
+    for (const Order& o : list) orders.push_back(recordJson(o, kOrderFields));
   json priority = json::array();
   for (const auto& [t, p] : w.aiAttackPriority) priority.push_back({t, p.first, p.second});
   json markers = json::array();
@@ -204,31 +237,11 @@ World worldFrom(const json& j) {
   w.started = j.at("started");
   w.aiCalculationEnabled = j.at("aiCalculation");
   for (const auto& m : j.at("missions")) {
-    Mission x;
-    x.id = m.at("id");
-    x.primary = m.at("primary");
-    x.textKey = m.at("text");
-    x.forFaction = m.at("forFaction");
-    x.status = m.at("status");
-    x.progress = m.at("progress");
-    x.maximum = m.at("max");
-    x.experience = m.at("xp");
-    x.infiniteCount = m.at("infinite");
-    x.reverseCount = m.at("reverse");
-    x.popupsShown = m.at("popups");
+    Mission x = recordFrom<Mission>(m, kMissionFields);
     w.missions[x.id] = x;
   }
   for (const auto& o : j.at("orders")) {
-    Order x;
-    x.id = o.at("id");
-    x.squad = o.at("squad");
-    x.x = o.at("x");
-    x.y = o.at("y");
-    x.targetUnit = o.at("target");
-    x.radius = o.at("radius");
-    x.aiOrder = o.at("order");
-    x.flags = o.at("flags").get<std::set<int>>();
-    x.preventCaptureUnitCount = o.at("preventCapture");
+    Order x = recordFrom<Order>(o, kOrderFields);
     w.orders[x.squad].push_back(x);
   }
   w.nextOrderId = j.at("nextOrderId");

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <string>
+
 #include "shared/units.h"
 #include "sim_fixture.h"
 
@@ -68,6 +71,96 @@ TEST_F(SimTest, ManyCallsWaitAtOnce) {
   EXPECT_EQ(sim.suspendedCalls().size(), 1000u);
   EXPECT_TRUE(sim.settle());
   EXPECT_DOUBLE_EQ(sim.clock(), 3.999);
+}
+
+TEST_F(SimTest, SuspendedCallsUnwindWhenTheGameEnds) {
+  static int unwound = 0;
+  unwound = 0;
+  struct Guard {
+    ~Guard() { ++unwound; }
+  };
+  ProbeScript::onCall = [](engine::ScriptManager& sm) {
+    Guard g;
+    sm.wait(100);
+  };
+  start([](engine::ScriptManager& sm) {
+    hook(sm);
+    sm.sleep(0, "callHook");
+    sm.sleep(0, "callHook");
+  });
+  ASSERT_EQ(sim.suspendedCalls().size(), 2u);
+  ProbeScript::onCall = [](engine::ScriptManager& sm) { sm.endGame(); };
+  ASSERT_TRUE(sim.purchase(9));
+  EXPECT_EQ(unwound, 2);  // both stacks ran their destructors
+  EXPECT_TRUE(sim.idle());
+}
+
+// A game that uses every source of order the sim has: interleaved waits, ties
+// in wake-up time, random draws in callbacks, nested events, an exception, the
+// turn loop with the computer's planning and runForPlayer, and a save and
+// resume in the middle. Its journal is the same, byte for byte, every time.
+std::string playRichGame(unsigned seed, const std::string& savePath) {
+  ProbeScript::onCall = [](engine::ScriptManager& sm) {
+    sm.log("draw " + std::to_string(sm.randomInt(1, 1000000)));
+    sm.moveUnitEx(1, 3, 3, false);  // an event from inside a call
+  };
+  ProbeScript::setup = [](engine::ScriptManager& sm) {
+    sm.addOnUnitSelectedTrigger(-1, -1, -1, "callHook", "draw");
+    sm.addOnUnitSelectedTrigger(-1, -1, -1, "thrower", "boom");
+    sm.addOnEnterTileTrigger(3, 3, -1, -1, -1, false, "onTile", "spot");
+    sm.addOnTurnStartTrigger(-1, -1, -1, "onTurn", "turns");
+    sm.addOnAiCalculationTrigger(false, "onAi", "ai");
+    sm.addOnGameResumeTrigger("loadValues", "resume", false);
+    sm.addOrder(2, 1, 1, -1, 2, 0);
+    sm.storeToDict("count", sm.randomInt(1, 50));
+    sm.sleep(0, "waitA");
+    sm.sleep(0, "waitB");
+    sm.sleep(0.5, "waitA");
+    sm.runForPlayer(1, "plain");
+  };
+  sim::Simulator s;
+  s.setMapSize(20, 20);
+  s.setSeed(seed);
+  sim::UnitSpec a;
+  a.id = 1;
+  a.templateId = Units::L_INFANTRY_MG;
+  a.x = 2;
+  a.y = 2;
+  s.placeUnit(a);
+  sim::UnitSpec b = a;
+  b.id = 2;
+  b.player = 1;
+  b.squad = 2;
+  b.x = 9;
+  b.y = 9;
+  s.placeUnit(b);
+  s.load<ProbeScript>();
+  s.startGame();
+  s.selectUnit(1);
+  s.runFor(1);
+  s.endTurn();
+  s.settle();
+  EXPECT_TRUE(s.save(savePath));
+  EXPECT_TRUE(s.resume(savePath));
+  s.selectUnit(1);
+  s.endTurn(2);
+  s.settle();
+  std::remove(savePath.c_str());
+  ProbeScript::setup = nullptr;
+  ProbeScript::onCall = nullptr;
+  return s.journal().text();
+}
+
+TEST(SimDeterminism, ARichGameGivesAByteIdenticalJournal) {
+  const std::string path = ::testing::TempDir() + "sim_determinism.json";
+  const std::string first = playRichGame(7, path);
+  EXPECT_EQ(first, playRichGame(7, path));
+  // The game really exercises what it claims to.
+  for (const char* fragment : {"A ends", "B ends", "draw ", "exception in 'thrower'", "onTile 3 3",
+                               "onAi 2 1", "loadValues", "resume "})
+    EXPECT_NE(first.find(fragment), std::string::npos) << fragment;
+  // ...and the journal sees the seed: another one draws other numbers.
+  EXPECT_NE(first, playRichGame(8, path));
 }
 
 TEST_F(SimTest, SameInputsGiveTheSameJournal) {
