@@ -149,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::ByName());
 
 TEST_F(PresentationTest, PrintUnitInfoWritesWholeNumbers) {
-  sim::UnitSpec spec = test_support::unit(7, Units::X_TANK_MEDIUM_PANZER_IV, 1, 3, 4, 4);
-  spec.health = 55.7;
-  spec.fuel = 20;
-  ASSERT_TRUE(sim.placeUnit(spec));
+  sim::UnitSpec placed = test_support::unit(7, Units::X_TANK_MEDIUM_PANZER_IV, 1, 3, 4, 4);
+  placed.health = 55.7;
+  placed.fuel = 20;
+  ASSERT_TRUE(sim.placeUnit(placed));
   start();
   run([&] { utils().printUnitInfo(unitObject(7)); });
   EXPECT_EQ(logsSinceMark(),
