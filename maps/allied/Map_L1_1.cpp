@@ -64,9 +64,8 @@ void Map_L1_1::setTriggers() {
   // The scouts' area, reached on foot or from the air (see onParaTrooperDropped).
   sm.addOnDropUnitTrigger(GlobalAbility::PARATROOPER, PLAYER_ID, -1, -1, -1,
                           "onParaTrooperDropped", "onParaTrooperDropped");
-  sm.addOnEnterTileTrigger(3, 4, PLAYER_ID, -1, -1, true, "onPlayerEnterRadius",
-                           "onPlayerEnterRadius");
-  sm.addTriggerRadius("onPlayerEnterRadius", 3, 4, 5);
+  utils.addOnEnterAreaTrigger(3, 4, 5, PLAYER_ID, -1, -1, true, "onPlayerEnterRadius",
+                              "onPlayerEnterRadius");
 }
 
 void Map_L1_1::storeValues() {
@@ -159,12 +158,15 @@ void Map_L1_1::onParaTrooperDropped(int /*targetTileX*/, int /*targetTileY*/, in
   startScoutPartyCutscene(spawnedTileX, spawnedTileY);
 }
 
-// Plays inside the callback that found the scouts, not through the queue. The two
-// ambush units are held for the script from their attacks to the end.
+// Plays inside the callback that found the scouts, not through the queue. The
+// scouts join no squad; one whose tile is taken (a landed paratrooper, another
+// unit) is not spawned, and its id reads -1. The two ambush units are held for
+// the script from their attacks to the end.
 void Map_L1_1::startScoutPartyCutscene(int tileX, int tileY) {
-  const int infantryId = spawnScout(Units::L_INFANTRY_AT, 3, 6);
-  spawnScout(Units::L_TANK_ARMORED_CAR, 4, 6);
-  const int tankId = spawnScout(Units::L_TANK_CRUISER_CRUSADER, 5, 6);
+  const int infantryId = utils.spawnUnitFromShortTable(PLAYER_ID, -1, {Units::L_INFANTRY_AT, 3, 6});
+  utils.spawnUnitFromShortTable(PLAYER_ID, -1, {Units::L_TANK_ARMORED_CAR, 4, 6});
+  const int tankId =
+      utils.spawnUnitFromShortTable(PLAYER_ID, -1, {Units::L_TANK_CRUISER_CRUSADER, 5, 6});
   utils.setMissionStatus(missionIds::SEARCH_SCOUTS, MissionStatus::ACCOMPLISHED);
 
   utils.startCutscene();
@@ -288,19 +290,12 @@ void Map_L1_1::startVictoryCutscene() {
 // Unit aids
 // =============================================================================================
 
-// A scout for player 0 in no squad; -1 when the tile was taken (a landed
-// paratrooper, another unit) and the engine spawned nothing.
-int Map_L1_1::spawnScout(int templateId, int tileX, int tileY) {
-  const UnitPtr scout = sm.spawnUnit(PLAYER_ID, templateId, tileX, tileY, -1);
-  return scout ? scout->getId() : -1;
-}
-
 // The scripted cutscene attack: plays only when both the ambusher and the scout
 // are on the map. Two attacks per turn for the scout until the reset after the
 // ambush.
 void Map_L1_1::ambushScout(int attackerId, int scoutId) {
   if (!units.getUnitById(attackerId)) return;
-  const UnitPtr scout = scoutId == -1 ? nullptr : units.getUnitById(scoutId);
+  const UnitPtr scout = units.getUnitById(scoutId);
   if (!scout) return;
   sm.retainUnit(attackerId);
   scout->setAttacksPerTurn(2);
@@ -309,7 +304,6 @@ void Map_L1_1::ambushScout(int attackerId, int scoutId) {
 }
 
 void Map_L1_1::resetScoutAttacks(int scoutId) {
-  if (scoutId == -1) return;
   if (const UnitPtr scout = units.getUnitById(scoutId)) scout->setAttacksPerTurn(1);
 }
 

@@ -140,7 +140,6 @@ class Map_L1_1 : public MissionScript {
 
   // ---- Unit aids ---------------------------------------------------------------------------
 
-  int spawnScout(int templateId, int tileX, int tileY);
   void ambushScout(int attackerId, int scoutId);
   void resetScoutAttacks(int scoutId);
 
