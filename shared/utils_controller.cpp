@@ -17,6 +17,23 @@ constexpr double kButtonScale = 0.2;
 constexpr double kFingerScale = 1.5;
 constexpr double kFingerClickInterval = 1.5;
 
+// With a game pad, a step waits for the cursor to reach its tile and then asks
+// for one press (a selection) or two (a move or attack: select, then confirm,
+// with the cursor free to travel). Both give false without a game pad, where
+// the finger shows the way instead.
+bool watchTileForSelection(engine::ScriptManager& sm, int x, int y) {
+  if (!sm.isControllerConnected()) return false;
+  sm.addOnControllerSelectedTileTrigger(x, y, kSinglePressHandler, kTileTrigger);
+  return true;
+}
+
+bool watchTileForAttackOrMove(engine::ScriptManager& sm, int x, int y) {
+  if (!sm.isControllerConnected()) return false;
+  sm.addOnControllerSelectedTileTrigger(x, y, kDoublePressHandler, kTileTrigger);
+  sm.setControllerCursorEnabled(true);
+  return true;
+}
+
 }  // namespace
 
 void Utils::showControllerButtonGfx(int button, int pressesNeeded, int x, int y,
@@ -91,9 +108,7 @@ void Utils::onControllerDisconnect() { sm_.hideControllerButton(); }
 void Utils::tutorialSelectionPreparation(int x, int y) {
   sm_.disableAllTilesExcept(x, y);
   sm_.showMarkerAt(x, y);
-  if (sm_.isControllerConnected()) {
-    sm_.addOnControllerSelectedTileTrigger(x, y, kSinglePressHandler, kTileTrigger);
-  } else {
+  if (!watchTileForSelection(sm_, x, y)) {
     sm_.showFingerAtTile(x, y, kFingerScale);
     sm_.loopFingerClicks(kFingerClickInterval);
   }
@@ -102,9 +117,7 @@ void Utils::tutorialSelectionPreparation(int x, int y) {
 void Utils::tutorialSelectionPreparationScaleMarker(int x, int y, double scale) {
   sm_.disableAllTilesExcept(x, y);
   sm_.showScaledMarkerAt(x, y, scale);
-  if (sm_.isControllerConnected()) {
-    sm_.addOnControllerSelectedTileTrigger(x, y, kSinglePressHandler, kTileTrigger);
-  }
+  watchTileForSelection(sm_, x, y);
 }
 
 void Utils::tutorialSelectionPreparationNoFinger(int x, int y) {
@@ -114,18 +127,13 @@ void Utils::tutorialSelectionPreparationNoFinger(int x, int y) {
 void Utils::tutorialSelectionPreparationAddTile(int x, int y, bool needsMarker) {
   sm_.enableAdditionalTile(x, y);
   if (needsMarker) sm_.showMarkerAt(x, y);
-  if (sm_.isControllerConnected()) {
-    sm_.addOnControllerSelectedTileTrigger(x, y, kSinglePressHandler, kTileTrigger);
-  }
+  watchTileForSelection(sm_, x, y);
 }
 
 void Utils::tutorialAttackOrMovePreparation(int x, int y) {
   sm_.disableAllTilesExcept(x, y);
   sm_.showMarkerAt(x, y);
-  if (sm_.isControllerConnected()) {
-    sm_.addOnControllerSelectedTileTrigger(x, y, kDoublePressHandler, kTileTrigger);
-    sm_.setControllerCursorEnabled(true);
-  } else {
+  if (!watchTileForAttackOrMove(sm_, x, y)) {
     sm_.moveFingerToTile(x, y);
     sm_.loopFingerClicks(kFingerClickInterval);
   }
@@ -134,10 +142,7 @@ void Utils::tutorialAttackOrMovePreparation(int x, int y) {
 void Utils::tutorialAttackOrMovePreparationScaleMarker(int x, int y, double scale) {
   sm_.disableAllTilesExcept(x, y);
   sm_.showScaledMarkerAt(x, y, scale);
-  if (sm_.isControllerConnected()) {
-    sm_.addOnControllerSelectedTileTrigger(x, y, kDoublePressHandler, kTileTrigger);
-    sm_.setControllerCursorEnabled(true);
-  }
+  watchTileForAttackOrMove(sm_, x, y);
 }
 
 void Utils::tutorialAttackOrMovePreparationNoFinger(int x, int y) {
@@ -147,10 +152,7 @@ void Utils::tutorialAttackOrMovePreparationNoFinger(int x, int y) {
 void Utils::tutorialAttackOrMovePreparationAddTile(int x, int y, bool needsMarker) {
   sm_.enableAdditionalTile(x, y);
   if (needsMarker) sm_.showMarkerAt(x, y);
-  if (sm_.isControllerConnected()) {
-    sm_.addOnControllerSelectedTileTrigger(x, y, kDoublePressHandler, kTileTrigger);
-    sm_.setControllerCursorEnabled(true);
-  }
+  watchTileForAttackOrMove(sm_, x, y);
 }
 
 void Utils::tutorialFunctionInit(std::string_view triggerName, bool removeSubtitle,

@@ -13,6 +13,13 @@ constexpr double kHighlightZoom = 0.8;
 constexpr double kMarkerScaleSmall = 1.3875;  // marker size 1
 constexpr double kMarkerScaleLarge = 1.75;    // marker size 2
 
+// The scale of a scaled marker size, or 0 for any other size (the plain marker).
+double markerScale(int markerSize) {
+  if (markerSize == 1) return kMarkerScaleSmall;
+  if (markerSize == 2) return kMarkerScaleLarge;
+  return 0;
+}
+
 }  // namespace
 
 void Utils::antiRush() { sm_.wait(1); }
@@ -59,10 +66,8 @@ void Utils::highlightGlobalAbilityButtonWithDuration(int globalAbilityId, double
 
 void Utils::highlightUnit(int x, int y, double cameraSeconds, bool block, int markerSize) {
   sm_.moveCameraEx(x, y, kHighlightZoom, cameraSeconds, block);
-  if (markerSize == 1) {
-    sm_.showScaledMarkerAt(x, y, kMarkerScaleSmall, true, true);
-  } else if (markerSize == 2) {
-    sm_.showScaledMarkerAt(x, y, kMarkerScaleLarge, true, true);
+  if (const double scale = markerScale(markerSize); scale > 0) {
+    sm_.showScaledMarkerAt(x, y, scale, true, true);
   } else {
     sm_.showMarkerAt(x, y);
   }
@@ -70,10 +75,8 @@ void Utils::highlightUnit(int x, int y, double cameraSeconds, bool block, int ma
 
 void Utils::markUnit(int x, int y, int revealRadius, double markSeconds, int markerSize) {
   sm_.revealFogOfWar(x, y, revealRadius, true);
-  if (markerSize == 1) {
-    sm_.showScaledMarkerAt(x, y, kMarkerScaleSmall, true, true);
-  } else if (markerSize == 2) {
-    sm_.showScaledMarkerAt(x, y, kMarkerScaleLarge, true, true);
+  if (const double scale = markerScale(markerSize); scale > 0) {
+    sm_.showScaledMarkerAt(x, y, scale, true, true);
   } else {
     sm_.showMarkerAt(x, y, true, true);
   }
