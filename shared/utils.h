@@ -117,9 +117,10 @@ class Utils {
   Utils& operator=(const Utils&) = delete;
 
   // Registers the plain functions the engine calls by name: updateMissionProgress,
-  // checkTurnForQueue, protectIt, checkTileForCaptureBlockingUnits, cursorOver,
-  // cursorOverUnitSinglePressDisable, cursorOverUnitDoublePressDisable,
-  // removeControllerButtonGfx, removeControllerButtonGfxEnable, removeControllerButtonGfxDisable.
+  // checkTurnForQueue, protectIt, protectBuildingOrUnit, stopAttackingBuilding,
+  // checkTileForCaptureBlockingUnits, cursorOver, cursorOverUnitSinglePressDisable,
+  // cursorOverUnitDoublePressDisable, removeControllerButtonGfx,
+  // removeControllerButtonGfxEnable, removeControllerButtonGfxDisable.
   void registerCallbacks(engine::CallbackTable& table);
 
   // ---- Missions, progress and input -------------------------------------------------------
@@ -327,9 +328,6 @@ class Utils {
   void appendPopup(int missionId);
   int logProgressReport(int missionId);
   void queueProgressResult(int missionId, bool done, const Cutscene& cutscene);
-
-  // The queue entry that plays protectIt.
-  Cutscene protectItCutscene();
 
   engine::ScriptManager& sm_;
   engine::UnitLookup& units_;

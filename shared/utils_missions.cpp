@@ -19,9 +19,7 @@ void Utils::registerCallbacks(engine::CallbackTable& table) {
   table.add("protectIt", this, &Utils::protectIt);
   table.add("protectBuildingOrUnit", this, &Utils::protectBuildingOrUnit);
   table.add("stopAttackingBuilding", this, &Utils::stopAttackingBuilding);
-  table.add("checkTileForCaptureBlockingUnits", [this](int x, int y) {
-    checkTileForCaptureBlockingUnits(x, y);
-  });
+  table.add("checkTileForCaptureBlockingUnits", this, &Utils::checkTileForCaptureBlockingUnits);
   table.add("cursorOver", this, &Utils::cursorOver);
   table.add("cursorOverUnitSinglePressDisable", this, &Utils::cursorOverUnitSinglePressDisable);
   table.add("cursorOverUnitDoublePressDisable", this, &Utils::cursorOverUnitDoublePressDisable);

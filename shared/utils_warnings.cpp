@@ -68,11 +68,7 @@ void Utils::protectBuildingOrUnit(const engine::UnitPtr& unit) {
   if (!unit) return;
   defenderId_ = unit->getId();
   templateId_ = unit->getTemplateId();
-  addCutsceneToQueue(protectItCutscene());
-}
-
-Cutscene Utils::protectItCutscene() {
-  return Cutscene("protectIt", [this] { protectIt(); });
+  addCutsceneToQueue(Cutscene::of("protectIt", this, &Utils::protectIt));
 }
 
 void Utils::protectIt() {
