@@ -1,7 +1,5 @@
 #include "shared/mission_framework.h"
 
-#include <memory>
-
 #include "shared/constants.h"
 
 // The template's map: the player's headquarters (the key unit) in the west;
@@ -113,8 +111,8 @@ void MissionFramework::onEnemySquadDestroyed(int squadId) {
   if (squadId != EnemySquadIds::outpostGuards && squadId != EnemySquadIds::outpostPatrol) return;
   utils.incrementMissionProgress(MissionIds::destroyOutpost);
   // The engine's progress is the count; the saved value is its copy.
-  outpostSquadsDestroyed = sm.getMissionProgress(MissionIds::destroyOutpost);
-  storeValue("outpostSquadsDestroyed", outpostSquadsDestroyed);
+  outpostSquadsDestroyed =
+      storeValue("outpostSquadsDestroyed", sm.getMissionProgress(MissionIds::destroyOutpost));
   utils.missionProgressFunction(
       MissionIds::destroyOutpost,
       Cutscene::of("outpostDestroyed", this, &MissionFramework::outpostDestroyed));

@@ -10,8 +10,6 @@
 // scenarios/mission_framework.scn places a world that fits it.
 #pragma once
 
-#include <string>
-
 #include "engine/map_registry.h"
 #include "shared/mission_script.h"
 #include "shared/text.h"
