@@ -67,21 +67,22 @@ void MissionScript::exposeShowParameters() {
 }
 
 void MissionScript::exposeAttackedWarning(std::string name, int keyTemplate) {
-  exposeHasAttacked(std::move(name), keyTemplate, &MissionScript::showAttackedWarningFor);
+  exposeHasAttacked(std::move(name), keyTemplate, &Utils::protectBuildingOrUnit);
 }
 
 void MissionScript::exposeStopAttackingHint(std::string name, int buildingTemplate) {
-  exposeHasAttacked(std::move(name), buildingTemplate, &MissionScript::stopAttackingHintFor);
+  exposeHasAttacked(std::move(name), buildingTemplate, &Utils::stopAttackingBuilding);
 }
 
-void MissionScript::exposeHasAttacked(std::string name, int templateId, HasAttacked handler) {
+void MissionScript::exposeHasAttacked(std::string name, int templateId,
+                                      Utils::UtilsWarning warning) {
   exposeFunction(std::move(name),
-                 [this, templateId, handler](engine::UnitPtr attacker, int isAoe,
+                 [this, templateId, warning](engine::UnitPtr attacker, int isAoe,
                                              engine::UnitPtr defender,
                                              engine::ObjectListPtr allUnitsHit,
                                              int unitsHitCount) {
-                   (this->*handler)(templateId, attacker, isAoe, defender, allUnitsHit,
-                                    unitsHitCount);
+                   utils.attackedWarning(attacker, isAoe, defender, allUnitsHit, unitsHitCount,
+                                         warning, templateId);
                  });
 }
 
@@ -107,14 +108,6 @@ void MissionScript::showAttackedWarningFor(int keyTemplate, const engine::UnitPt
                                            int unitsHitCount) {
   utils.attackedWarning(attacker, isAoe, defender, allUnitsHit, unitsHitCount,
                         &Utils::protectBuildingOrUnit, keyTemplate);
-}
-
-void MissionScript::stopAttackingHintFor(int buildingTemplate, const engine::UnitPtr& attacker,
-                                         int isAoe, const engine::UnitPtr& defender,
-                                         const engine::ObjectListPtr& allUnitsHit,
-                                         int unitsHitCount) {
-  utils.attackedWarning(attacker, isAoe, defender, allUnitsHit, unitsHitCount,
-                        &Utils::stopAttackingBuilding, buildingTemplate);
 }
 
 // ---- Endings and AI orders -------------------------------------------------------------------

@@ -114,10 +114,6 @@ class MissionScript : public engine::MapScript {
   void showAttackedWarningFor(int keyTemplate, const engine::UnitPtr& attacker, int isAoe,
                               const engine::UnitPtr& defender,
                               const engine::ObjectListPtr& allUnitsHit, int unitsHitCount);
-  // The same with stopAttackingBuilding: a hint that plays at once.
-  void stopAttackingHintFor(int buildingTemplate, const engine::UnitPtr& attacker, int isAoe,
-                            const engine::UnitPtr& defender,
-                            const engine::ObjectListPtr& allUnitsHit, int unitsHitCount);
 
   // ---- Endings and AI orders ----------------------------------------------------------------
 
@@ -171,8 +167,6 @@ class MissionScript : public engine::MapScript {
     }
   }
 
-  using HasAttacked = void (MissionScript::*)(int, const engine::UnitPtr&, int,
-                                              const engine::UnitPtr&,
-                                              const engine::ObjectListPtr&, int);
-  void exposeHasAttacked(std::string name, int templateId, HasAttacked handler);
+  // A has-attacked callback that hands the attack to utils.attackedWarning with warning.
+  void exposeHasAttacked(std::string name, int templateId, Utils::UtilsWarning warning);
 };
