@@ -399,7 +399,7 @@ class Runner {
       case Op::ExpectLog: {
         bool held = false;
         for (const sim::JournalEntry* e : sim_.journal().ofKind(sim::JournalEntry::Kind::Log)) {
-          if (e->text.find(c.text(0)) != std::string::npos) held = true;
+          if (e->text().find(c.text(0)) != std::string_view::npos) held = true;
         }
         check(c, held, "a log line containing '" + c.text(0) + "'", "none");
         break;

@@ -37,16 +37,16 @@ Engine::~Engine() {
   scheduler.dropAll();
 }
 
-void Engine::record(JournalEntry::Kind kind, std::string text) {
-  journal.add({kind, scheduler.now(), world.turn, world.round, std::move(text)});
+void Engine::record(JournalEntry::Kind kind, std::string_view text) {
+  journal.add(kind, scheduler.now(), world.turn, world.round, text);
 }
 
-void Engine::op(std::string text) {
+void Engine::op(std::string_view text) {
   scheduler.noteOperation(journal.size());
-  record(JournalEntry::Kind::Operation, std::move(text));
+  record(JournalEntry::Kind::Operation, text);
 }
 
-void Engine::error(std::string text) { record(JournalEntry::Kind::Error, std::move(text)); }
+void Engine::error(std::string_view text) { record(JournalEntry::Kind::Error, text); }
 
 // ---- units ---------------------------------------------------------------------------------
 
@@ -238,7 +238,7 @@ void Engine::startTurn() {
       u->attacksLeft = u->attacksPerTurn;
     }
   }
-  record(JournalEntry::Kind::Event, line("turn starts", world.turn, "player", player));
+  recordLine(JournalEntry::Kind::Event, "turn starts", world.turn, "player", player);
   Probe p;
   p.values = {player, world.turn, world.round};
   fire(TriggerKind::TurnStart, p, {player, world.turn, world.round});

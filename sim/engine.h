@@ -18,6 +18,7 @@
 #include "engine/map_registry.h"
 #include "engine/map_script.h"
 #include "engine/script_manager.h"
+#include "sim/format.h"
 #include "sim/journal.h"
 #include "sim/scheduler.h"
 #include "sim/triggers.h"
@@ -211,11 +212,26 @@ class Engine final : public engine::ScriptManager,
   std::map<int, int> forms;  // switchUnit: template -> other form
   bool endTurnRequested = false;
   int eventDepth = 0;
+  std::string lineBuffer;
 
   // ---- helpers used by the events ----
-  void record(JournalEntry::Kind kind, std::string text);
-  void op(std::string text);  // an engine operation the script called
-  void error(std::string text);
+  void record(JournalEntry::Kind kind, std::string_view text);
+  void op(std::string_view text);  // an engine operation the script called
+  void error(std::string_view text);
+  // The same as record(kind, line(name, args...)) and op(line(name, args...)),
+  // written into one buffer kept from line to line: every event and operation
+  // passes here.
+  template <class... A>
+  void recordLine(JournalEntry::Kind kind, std::string_view name, const A&... args) {
+    lineBuffer.assign(name);
+    ((lineBuffer += ' ', detail::append(lineBuffer, args)), ...);
+    record(kind, lineBuffer);
+  }
+  template <class... A>
+  void opLine(std::string_view name, const A&... args) {
+    scheduler.noteOperation(journal.size());
+    recordLine(JournalEntry::Kind::Operation, name, args...);
+  }
   bool inOnMap(int x, int y) const { return x >= 0 && y >= 0 && x < world.width && y < world.height; }
   UnitRecord* liveUnit(int id);         // alive, not a mine
   UnitRecord* onMapUnit(int id);        // alive, on the map, not a mine

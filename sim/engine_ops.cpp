@@ -122,35 +122,35 @@ void Engine::addOnControllerButtonReleasedTrigger(int b, Name cb, Name id) {
   registerTrigger(K::ControllerButtonReleased, {b}, cb, id);
 }
 void Engine::removeTrigger(Name id) {
-  op(line("removeTrigger", id));
+  opLine("removeTrigger", id);
   triggers.remove(id);
 }
 void Engine::addTriggerRadius(Name id, int x, int y, int radius) {
-  op(line("addTriggerRadius", id, x, y, radius));
+  opLine("addTriggerRadius", id, x, y, radius);
   triggers.addAreaTiles(id, hex::withinRadius({x, y}, radius));
 }
 void Engine::addTriggerLine(Name id, int x1, int y1, int x2, int y2) {
-  op(line("addTriggerLine", id, x1, y1, x2, y2));
+  opLine("addTriggerLine", id, x1, y1, x2, y2);
   triggers.addAreaTiles(id, hex::line({x1, y1}, {x2, y2}));
 }
 void Engine::addTriggerTile(Name id, int x, int y) {
-  op(line("addTriggerTile", id, x, y));
+  opLine("addTriggerTile", id, x, y);
   triggers.addAreaTiles(id, {{x, y}});
 }
 
 // ---- Scheduling and turns ------------------------------------------------------------------
 
 void Engine::wait(double seconds) {
-  op(line("wait", seconds));
+  opLine("wait", seconds);
   if (!scheduler.wait(seconds)) error("wait " + fmtNumber(seconds) + " outside a script call");
 }
 void Engine::sleep(double seconds, Name fn) {
-  op(line("sleep", seconds, fn));
+  opLine("sleep", seconds, fn);
   if (script && !script->callbacks().find(fn)) error("sleep: unknown callback '" + std::string(fn) + "'");
   scheduler.schedule(seconds, std::string(fn), "sleep");
 }
 void Engine::runForPlayer(int playerId, Name fn) {
-  op(line("runForPlayer", playerId, fn));
+  opLine("runForPlayer", playerId, fn);
   if (script && !script->callbacks().find(fn))
     error("runForPlayer: unknown callback '" + std::string(fn) + "'");
   if (playerId == currentPlayer()) {
@@ -182,7 +182,7 @@ Mission* findMission(World& w, int id) {
 }  // namespace
 
 void Engine::createMission(int id, bool primary, Name key) {
-  op(line("createMission", id, primary, key));
+  opLine("createMission", id, primary, key);
   Mission m;
   m.id = id;
   m.primary = primary;
@@ -190,7 +190,7 @@ void Engine::createMission(int id, bool primary, Name key) {
   world.missions[id] = m;
 }
 void Engine::createMissionForFaction(int id, bool primary, Name key) {
-  op(line("createMissionForFaction", id, primary, key));
+  opLine("createMissionForFaction", id, primary, key);
   Mission m;
   m.id = id;
   m.primary = primary;
@@ -199,7 +199,7 @@ void Engine::createMissionForFaction(int id, bool primary, Name key) {
   world.missions[id] = m;
 }
 void Engine::setMissionXp(int id, int xp) {
-  op(line("setMissionXp", id, xp));
+  opLine("setMissionXp", id, xp);
   if (Mission* m = findMission(world, id)) m->experience = xp;
 }
 int Engine::getMissionProgress(int id) {
@@ -209,7 +209,7 @@ int Engine::getMissionProgress(int id) {
   return v;
 }
 void Engine::setMissionProgress(int id, int progress) {
-  op(line("setMissionProgress", id, progress));
+  opLine("setMissionProgress", id, progress);
   if (Mission* m = findMission(world, id)) m->progress = progress;
 }
 int Engine::getMaxMissionProgress(int id) {
@@ -219,7 +219,7 @@ int Engine::getMaxMissionProgress(int id) {
   return v;
 }
 void Engine::setMaxMissionProgress(int id, int maximum) {
-  op(line("setMaxMissionProgress", id, maximum));
+  opLine("setMaxMissionProgress", id, maximum);
   if (Mission* m = findMission(world, id)) m->maximum = maximum;
 }
 int Engine::getMissionStatus(int id) {
@@ -229,36 +229,36 @@ int Engine::getMissionStatus(int id) {
   return v;
 }
 void Engine::setMissionStatus(int id, int status) {
-  op(line("setMissionStatus", id, status));
+  opLine("setMissionStatus", id, status);
   if (Mission* m = findMission(world, id)) m->status = status;
 }
 void Engine::showMissionStatus(int id) {
-  op(line("showMissionStatus", id));
+  opLine("showMissionStatus", id);
   if (Mission* m = findMission(world, id)) ++m->popupsShown;
 }
 void Engine::removeMission(int id) {
-  op(line("removeMission", id));
+  opLine("removeMission", id);
   world.missions.erase(id);
 }
 void Engine::setMissionInfinitCount(int id, bool on) {
-  op(line("setMissionInfinitCount", id, on));
+  opLine("setMissionInfinitCount", id, on);
   if (Mission* m = findMission(world, id)) m->infiniteCount = on;
 }
 void Engine::setMissionReverseCount(int id, bool on) {
-  op(line("setMissionReverseCount", id, on));
+  opLine("setMissionReverseCount", id, on);
   if (Mission* m = findMission(world, id)) m->reverseCount = on;
 }
 
 // ---- Subtitles, cutscene mode and camera ---------------------------------------------------
 
 void Engine::displaySubtitle(Name key) {
-  op(line("displaySubtitle", key));
+  opLine("displaySubtitle", key);
   world.subtitle = std::string(key);
   world.subtitleHidesAt.reset();
   world.subtitlesShown.push_back(std::string(key));
 }
 void Engine::displaySubtitle(Name key, double seconds) {
-  op(line("displaySubtitle", key, seconds));
+  opLine("displaySubtitle", key, seconds);
   world.subtitle = std::string(key);
   world.subtitleHidesAt = scheduler.now() + std::max(0.0, seconds);
   world.subtitlesShown.push_back(std::string(key));
@@ -270,7 +270,7 @@ void Engine::dismissSubtitle() {
 }
 void Engine::displaySubtitleAutoEx(Name key, bool flag) {
   // A hint beside the subtitle: it hides by itself, so only the record remains.
-  op(line("displaySubtitleAutoEx", key, flag));
+  opLine("displaySubtitleAutoEx", key, flag);
   world.subtitlesShown.push_back(std::string(key));
 }
 void Engine::startCutscene() {
@@ -282,7 +282,7 @@ void Engine::stopCutscene() {
   world.cutscene = false;
 }
 void Engine::moveCameraEx(int x, int y, double zoom, double seconds, bool block) {
-  op(line("moveCameraEx", x, y, zoom, seconds, block));
+  opLine("moveCameraEx", x, y, zoom, seconds, block);
   world.camera = {x, y, zoom};
   if (block && scheduler.inCall() && seconds > 0) scheduler.wait(seconds);
 }
@@ -295,23 +295,23 @@ engine::TilePtr Engine::getCurrentCameraPosition() {
 // ---- Markers, finger and fog ---------------------------------------------------------------
 
 void Engine::showMarkerAt(int x, int y) {
-  op(line("showMarkerAt", x, y));
+  opLine("showMarkerAt", x, y);
   world.markers[{x, y}] = 1;
 }
 void Engine::showMarkerAt(int x, int y, bool f1, bool f2) {
-  op(line("showMarkerAt", x, y, f1, f2));
+  opLine("showMarkerAt", x, y, f1, f2);
   world.markers[{x, y}] = 1;
 }
 void Engine::showScaledMarkerAt(int x, int y, double scale) {
-  op(line("showScaledMarkerAt", x, y, scale));
+  opLine("showScaledMarkerAt", x, y, scale);
   world.markers[{x, y}] = scale;
 }
 void Engine::showScaledMarkerAt(int x, int y, double scale, bool f1, bool f2) {
-  op(line("showScaledMarkerAt", x, y, scale, f1, f2));
+  opLine("showScaledMarkerAt", x, y, scale, f1, f2);
   world.markers[{x, y}] = scale;
 }
 void Engine::hideMarkerAt(int x, int y) {
-  op(line("hideMarkerAt", x, y));
+  opLine("hideMarkerAt", x, y);
   world.markers.erase({x, y});
 }
 void Engine::removeAllMarkers() {
@@ -319,16 +319,16 @@ void Engine::removeAllMarkers() {
   world.markers.clear();
 }
 void Engine::showFingerAtTile(int x, int y, double scale) {
-  op(line("showFingerAtTile", x, y, scale));
+  opLine("showFingerAtTile", x, y, scale);
   world.finger = Tile{x, y};
   world.fingerScale = scale;
 }
 void Engine::moveFingerToTile(int x, int y) {
-  op(line("moveFingerToTile", x, y));
+  opLine("moveFingerToTile", x, y);
   world.finger = Tile{x, y};
 }
 void Engine::loopFingerClicks(double interval) {
-  op(line("loopFingerClicks", interval));
+  opLine("loopFingerClicks", interval);
   world.fingerClickInterval = interval;
 }
 void Engine::hideFinger() {
@@ -337,7 +337,7 @@ void Engine::hideFinger() {
   world.fingerClickInterval = 0;
 }
 void Engine::revealFogOfWar(int x, int y, int radius, bool reveal) {
-  op(line("revealFogOfWar", x, y, radius, reveal));
+  opLine("revealFogOfWar", x, y, radius, reveal);
   for (const Tile& t : hex::withinRadius({x, y}, radius)) {
     if (!inOnMap(t.first, t.second)) continue;
     if (reveal) {
@@ -348,7 +348,7 @@ void Engine::revealFogOfWar(int x, int y, int radius, bool reveal) {
   }
 }
 void Engine::revealBlackFog(int x, int y, int radius) {
-  op(line("revealBlackFog", x, y, radius));
+  opLine("revealBlackFog", x, y, radius);
   for (const Tile& t : hex::withinRadius({x, y}, radius))
     if (inOnMap(t.first, t.second)) world.blackFogRevealed.insert(t);
 }
@@ -379,39 +379,39 @@ void Engine::unblockInputOnce() {
   world.inputBlocked = false;
 }
 void Engine::disableAllTilesExcept(int x, int y) {
-  op(line("disableAllTilesExcept", x, y));
+  opLine("disableAllTilesExcept", x, y);
   world.allTilesEnabled = false;
   // (0, 0) is kept as given: the engine reads it as no tile open.
   world.enabledTiles = {{x, y}};
 }
 void Engine::enableAdditionalTile(int x, int y) {
-  op(line("enableAdditionalTile", x, y));
+  opLine("enableAdditionalTile", x, y);
   world.enabledTiles.insert({x, y});
 }
 void Engine::enableInteractionButton(int b) {
-  op(line("enableInteractionButton", b));
+  opLine("enableInteractionButton", b);
   world.interactionButtons[b].enabled = true;
 }
 void Engine::disableInteractionButton(int b) {
-  op(line("disableInteractionButton", b));
+  opLine("disableInteractionButton", b);
   auto& s = world.interactionButtons[b];
   s.enabled = false;
   s.highlighted = false;
 }
 void Engine::blockInteractionButton(int b) {
-  op(line("blockInteractionButton", b));
+  opLine("blockInteractionButton", b);
   world.interactionButtons[b].blocked = true;
 }
 void Engine::unblockInteractionButton(int b) {
-  op(line("unblockInteractionButton", b));
+  opLine("unblockInteractionButton", b);
   world.interactionButtons[b].blocked = false;
 }
 void Engine::startHighlightingInteractionButton(int b) {
-  op(line("startHighlightingInteractionButton", b));
+  opLine("startHighlightingInteractionButton", b);
   world.interactionButtons[b].highlighted = true;
 }
 void Engine::stopHighlightingInteractionButton(int b) {
-  op(line("stopHighlightingInteractionButton", b));
+  opLine("stopHighlightingInteractionButton", b);
   world.interactionButtons[b].highlighted = false;
 }
 void Engine::disableAllInteractionButtons() {
@@ -425,11 +425,11 @@ void Engine::enableAllInteractionButtons() {
   for (auto& [b, s] : world.interactionButtons) s.enabled = true;
 }
 void Engine::activateInteractionButton(int b) {
-  op(line("activateInteractionButton", b));
+  opLine("activateInteractionButton", b);
   world.activatedButtons.insert(b);
 }
 void Engine::activateSwitchButton(int unitId) {
-  op(line("activateSwitchButton", unitId));
+  opLine("activateSwitchButton", unitId);
   world.switchButtons.insert(unitId);
 }
 void Engine::disableEndTurnButton() {
@@ -461,27 +461,27 @@ void Engine::openGlobalAbilityMenu() {
   world.abilityMenuOpen = true;
 }
 void Engine::disableGlobalAbilityButton(int a) {
-  op(line("disableGlobalAbilityButton", a));
+  opLine("disableGlobalAbilityButton", a);
   world.abilityButtons[a].enabled = false;
 }
 void Engine::enableGlobalAbilityButton(int a) {
-  op(line("enableGlobalAbilityButton", a));
+  opLine("enableGlobalAbilityButton", a);
   world.abilityButtons[a].enabled = true;
 }
 void Engine::blockGlobalAbilityButton(int a) {
-  op(line("blockGlobalAbilityButton", a));
+  opLine("blockGlobalAbilityButton", a);
   world.abilityButtons[a].blocked = true;
 }
 void Engine::unblockGlobalAbilityButton(int a) {
-  op(line("unblockGlobalAbilityButton", a));
+  opLine("unblockGlobalAbilityButton", a);
   world.abilityButtons[a].blocked = false;
 }
 void Engine::startHighlightingGlobalAbilityButton(int a) {
-  op(line("startHighlightingGlobalAbilityButton", a));
+  opLine("startHighlightingGlobalAbilityButton", a);
   world.abilityButtons[a].highlighted = true;
 }
 void Engine::stopHighlightingGlobalAbilityButton(int a) {
-  op(line("stopHighlightingGlobalAbilityButton", a));
+  opLine("stopHighlightingGlobalAbilityButton", a);
   world.abilityButtons[a].highlighted = false;
 }
 void Engine::disableSkipReplayButton() {
@@ -493,15 +493,15 @@ void Engine::disableSkipCutsceneButton() {
   world.skipCutsceneDisabled = true;
 }
 void Engine::setControllerCursorEnabled(bool enabled) {
-  op(line("setControllerCursorEnabled", enabled));
+  opLine("setControllerCursorEnabled", enabled);
   world.controllerCursorEnabled = enabled;
 }
 void Engine::setControllerCursorPosition(int x, int y) {
-  op(line("setControllerCursorPosition", x, y));
+  opLine("setControllerCursorPosition", x, y);
   world.controllerCursor = Tile{x, y};
 }
 void Engine::showControllerButtonAtTile(int b, int x, int y, double scale) {
-  op(line("showControllerButtonAtTile", b, x, y, scale));
+  opLine("showControllerButtonAtTile", b, x, y, scale);
   world.controllerGraphic = World::ControllerGraphic{b, x, y, scale};
 }
 void Engine::hideControllerButton() {
@@ -554,7 +554,7 @@ int Engine::getUnitIdFromTransporterByIndex(int transporterId, int index) {
 }
 void Engine::unloadUnitFromTransporterEx(int transporterId, int carriedId, int x, int y,
                                          bool block) {
-  op(line("unloadUnitFromTransporterEx", transporterId, carriedId, x, y, block));
+  opLine("unloadUnitFromTransporterEx", transporterId, carriedId, x, y, block);
   UnitRecord* t = liveUnit(transporterId);
   UnitRecord* c = liveUnit(carriedId);
   if (!t || !c || c->carrier != transporterId || !inOnMap(x, y) || unitOn(x, y)) return;
@@ -564,7 +564,7 @@ void Engine::unloadUnitFromTransporterEx(int transporterId, int carriedId, int x
   enterTile(*c);
 }
 void Engine::moveUnitEx(int unitId, int x, int y, bool block) {
-  op(line("moveUnitEx", unitId, x, y, block));
+  opLine("moveUnitEx", unitId, x, y, block);
   UnitRecord* u = onMapUnit(unitId);
   if (!u || !inOnMap(x, y)) return;
   UnitRecord* there = unitOn(x, y);
@@ -576,14 +576,14 @@ void Engine::moveUnitEx(int unitId, int x, int y, bool block) {
   moveTo(*u, x, y);
 }
 void Engine::attackUnitEx(int attackerId, int targetId, bool block) {
-  op(line("attackUnitEx", attackerId, targetId, block));
+  opLine("attackUnitEx", attackerId, targetId, block);
   UnitRecord* a = onMapUnit(attackerId);
   UnitRecord* d = onMapUnit(targetId);
   if (!a || !d) return;
   applyAttack(*a, *d, world.scriptedAttackDamage, {});
 }
 void Engine::supplyUnitEx(int supplierId, int suppliedId, bool block) {
-  op(line("supplyUnitEx", supplierId, suppliedId, block));
+  opLine("supplyUnitEx", supplierId, suppliedId, block);
   UnitRecord* s = onMapUnit(supplierId);
   UnitRecord* u = liveUnit(suppliedId);
   if (!s || !u) return;
@@ -593,24 +593,24 @@ void Engine::supplyUnitEx(int supplierId, int suppliedId, bool block) {
   fire(K::UnitSupplied, p, {world.units[s->id], world.units[u->id]});
 }
 void Engine::removeUnitEx(int unitId, bool flag) {
-  op(line("removeUnitEx", unitId, flag));
+  opLine("removeUnitEx", unitId, flag);
   if (UnitRecord* u = liveUnit(unitId)) takeOff(*u);
 }
 void Engine::removeUnit(int unitId, Name effect, bool flag) {
-  op(line("removeUnit", unitId, effect, flag));
+  opLine("removeUnit", unitId, effect, flag);
   auto it = world.units.find(unitId);
   if (it != world.units.end() && it->second->alive) takeOff(*it->second);
 }
 void Engine::retainUnit(int unitId) {
-  op(line("retainUnit", unitId));
+  opLine("retainUnit", unitId);
   if (UnitRecord* u = onMapUnit(unitId)) u->retained = true;
 }
 void Engine::releaseUnit(int unitId) {
-  op(line("releaseUnit", unitId));
+  opLine("releaseUnit", unitId);
   if (UnitRecord* u = liveUnit(unitId)) u->retained = false;
 }
 void Engine::camouflageUnit(int unitId) {
-  op(line("camouflageUnit", unitId));
+  opLine("camouflageUnit", unitId);
   if (UnitRecord* u = liveUnit(unitId)) u->camouflaged = true;
 }
 void Engine::switchUnit(int unitId, int index, bool flag) {
@@ -624,7 +624,7 @@ void Engine::switchUnit(int unitId, int index, bool flag) {
   op(std::move(text));
 }
 void Engine::detectMines(int engineerId) {
-  op(line("detectMines", engineerId));
+  opLine("detectMines", engineerId);
   UnitRecord* e = onMapUnit(engineerId);
   if (!e) return;
   std::vector<UnitRecordPtr> found;
@@ -634,7 +634,7 @@ void Engine::detectMines(int engineerId) {
 }
 void Engine::runAbility(int player, int templateId, int unused, int ability, int x, int y,
                         int squad) {
-  op(line("runAbility", player, templateId, unused, ability, x, y, squad));
+  opLine("runAbility", player, templateId, unused, ability, x, y, squad);
   if (ability == GlobalAbility::PARATROOPER || ability == GlobalAbility::PARATROOPER_NO_ENGI) {
     if (!inOnMap(x, y) || unitOn(x, y) || templateId < 0) return;
     UnitRecordPtr u = newUnit(player, templateId, x, y, squad, false, -1);
@@ -654,15 +654,15 @@ void Engine::runAbility(int player, int templateId, int unused, int ability, int
   }
 }
 void Engine::disableComponent(int unitId, int type, int index) {
-  op(line("disableComponent", unitId, type, index));
+  opLine("disableComponent", unitId, type, index);
   if (UnitRecord* u = liveUnit(unitId)) u->disabledComponents.insert({type, index});
 }
 void Engine::enableComponent(int unitId, int type, int index) {
-  op(line("enableComponent", unitId, type, index));
+  opLine("enableComponent", unitId, type, index);
   if (UnitRecord* u = liveUnit(unitId)) u->disabledComponents.erase({type, index});
 }
 void Engine::removeReinforcementsFromBase(int building, int templateId) {
-  op(line("removeReinforcementsFromBase", building, templateId));
+  opLine("removeReinforcementsFromBase", building, templateId);
   world.removedReinforcements[building].insert(templateId);
 }
 
@@ -691,15 +691,15 @@ int Engine::addOrder(int squad, int x, int y, int target, int radius, int aiOrde
   return o.id;
 }
 void Engine::enableOrderFlag(int orderId, int flag) {
-  op(line("enableOrderFlag", orderId, flag));
+  opLine("enableOrderFlag", orderId, flag);
   if (Order* o = findOrder(world, orderId)) o->flags.insert(flag);
 }
 void Engine::disableOrderFlag(int orderId, int flag) {
-  op(line("disableOrderFlag", orderId, flag));
+  opLine("disableOrderFlag", orderId, flag);
   if (Order* o = findOrder(world, orderId)) o->flags.erase(flag);
 }
 void Engine::removeAllOrders(int squad) {
-  op(line("removeAllOrders", squad));
+  opLine("removeAllOrders", squad);
   world.orders.erase(squad);
 }
 int Engine::getSquadOrderCount(int squad) {
@@ -709,11 +709,11 @@ int Engine::getSquadOrderCount(int squad) {
   return n;
 }
 void Engine::setPreventCaptureUnitCount(int orderId, int count) {
-  op(line("setPreventCaptureUnitCount", orderId, count));
+  opLine("setPreventCaptureUnitCount", orderId, count);
   if (Order* o = findOrder(world, orderId)) o->preventCaptureUnitCount = count;
 }
 void Engine::setAiAttackPriority(int templateId, int priority, bool flag) {
-  op(line("setAiAttackPriority", templateId, priority, flag));
+  opLine("setAiAttackPriority", templateId, priority, flag);
   world.aiAttackPriority[templateId] = {priority, flag};
 }
 void Engine::disableAICalculation() {
@@ -736,7 +736,7 @@ int Engine::spawnSandstorm(int x, int y, int radius) {
   return s.id;
 }
 void Engine::moveSandstorm(int id, int x, int y) {
-  op(line("moveSandstorm", id, x, y));
+  opLine("moveSandstorm", id, x, y);
   auto it = world.sandstorms.find(id);
   if (it != world.sandstorms.end()) {
     it->second.x = x;
@@ -744,14 +744,14 @@ void Engine::moveSandstorm(int id, int x, int y) {
   }
 }
 void Engine::deleteSandstorm(int id) {
-  op(line("deleteSandstorm", id));
+  opLine("deleteSandstorm", id);
   world.sandstorms.erase(id);
 }
 
 // ---- Gold, players and factions ------------------------------------------------------------
 
 void Engine::gainGold(int player, int amount) {
-  op(line("gainGold", player, amount));
+  opLine("gainGold", player, amount);
   world.gold[player] += amount;
 }
 void Engine::gainGold(int player, int amount, Name platform) {
@@ -760,7 +760,7 @@ void Engine::gainGold(int player, int amount, Name platform) {
   if (counts) world.gold[player] += amount;
 }
 void Engine::showGoldAnimation(int x, int y, int amount) {
-  op(line("showGoldAnimation", x, y, amount));
+  opLine("showGoldAnimation", x, y, amount);
 }
 int Engine::getPlayerByFactionID(int factionId) {
   int player = -1;
@@ -794,7 +794,7 @@ bool Engine::noUnitsLeftExt(const engine::IntList& list) {
 // ---- Save dictionary -----------------------------------------------------------------------
 
 engine::DictValue Engine::storeToDict(Name key, const engine::DictValue& value) {
-  op(line("storeToDict", key, value));
+  opLine("storeToDict", key, value);
   world.dictionary[std::string(key)] = value;
   return value;
 }
@@ -805,7 +805,7 @@ engine::DictValue Engine::readFromDict(Name key) {
   return v;
 }
 void Engine::storeIntArray(Name key, int count, const engine::IntList& values) {
-  op(line("storeIntArray", key, count, values));
+  opLine("storeIntArray", key, count, values);
   engine::IntList kept = values;
   if (count >= 0 && static_cast<std::size_t>(count) < kept.size()) kept.resize(static_cast<std::size_t>(count));
   world.dictionary[std::string(key)] = kept;
@@ -824,7 +824,7 @@ void Engine::endGame() {
   world.gameOver = true;
 }
 void Engine::endMultiplayerGame(int winner) {
-  op(line("endMultiplayerGame", winner));
+  opLine("endMultiplayerGame", winner);
   world.gameOver = true;
   world.multiplayerEnd = true;
   world.winner = winner;

@@ -7,25 +7,48 @@
 //   EXPECT_TRUE(sim.journal().contains("setMissionStatus 1 3"));
 //
 // The same inputs give the same journal, byte for byte.
+//
+// Every event and operation is journaled, so adding an entry must be cheap:
+// the texts are packed one after another in large blocks owned by the
+// journal, and an entry is a small record holding a view of its text. An
+// entry's text lives as long as the journal it came from.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sim {
 
-struct JournalEntry {
-  enum class Kind { Operation, Log, Error, Event };
-  Kind kind = Kind::Operation;
+class Journal;
+
+class JournalEntry {
+ public:
+  enum class Kind : std::uint8_t { Operation, Log, Error, Event };
+
+  JournalEntry(Kind kind, double time, int turn, int round, std::string_view text)
+      : time(time), turn(turn), round(round), text_(text.data()),
+        size_(static_cast<std::uint32_t>(text.size())), kind(kind) {}
+
   double time = 0;
   int turn = 0;
   int round = 0;
-  std::string text;  // "displaySubtitle T_INTRO_1", "log: squad #3 needs new orders"
 
+ private:
+  const char* text_;  // here, between the fields, so the entry packs into 32 bytes
+  std::uint32_t size_;
+
+ public:
+  Kind kind = Kind::Operation;
+
+  // "displaySubtitle T_INTRO_1", "log: squad #3 needs new orders" is a Log
+  // entry of text "squad #3 needs new orders".
+  std::string_view text() const { return {text_, size_}; }
   // "[   12.50 t3 r1] displaySubtitle T_INTRO_1"
   std::string line() const;
 };
@@ -34,8 +57,13 @@ class Journal {
  public:
   using Listener = std::function<void(const JournalEntry&)>;
 
-  void add(JournalEntry&& entry);
-  void add(const JournalEntry& entry) { add(JournalEntry(entry)); }
+  Journal() = default;
+  // Entries point into the journal's own text blocks: a journal is not copied.
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // Keeps a copy of the text.
+  void add(JournalEntry::Kind kind, double time, int turn, int round, std::string_view text);
   // Called for every entry as it is added (one listener; an empty one removes it).
   void setListener(Listener listener) { listener_ = std::move(listener); }
 
@@ -52,8 +80,16 @@ class Journal {
   std::string text() const;
 
  private:
+  // Copies the text into the current block (a new one when it is full) and
+  // gives its place; blocks never move.
+  std::string_view store(std::string_view text);
+
+  static constexpr std::size_t kBlockSize = 64 * 1024;
   // Blocks, not one array: a long game's journal grows without copying itself.
   std::deque<JournalEntry> entries_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;   // the unused rest of the last block
+  std::size_t room_ = 0;
   Listener listener_;
 };
 

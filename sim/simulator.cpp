@@ -33,7 +33,7 @@ std::string noUnit(int id) { return "unit " + std::to_string(id) + " is not on t
 
 // Runs one outside event: journaled, then due calls, turns the script ended
 // and the end of the game are taken care of.
-#define SIM_EVENT(TEXT)                                           \
+#define SIM_EVENT(...)                                            \
   detail::Engine& e = *engine_;                                   \
   struct Finish {                                                 \
     detail::Engine& e;                                            \
@@ -42,7 +42,7 @@ std::string noUnit(int id) { return "unit " + std::to_string(id) + " is not on t
       e.afterEvent();                                             \
     }                                                             \
   };                                                              \
-  e.record(JournalEntry::Kind::Event, TEXT);                      \
+  e.recordLine(JournalEntry::Kind::Event, __VA_ARGS__);          \
   ++e.eventDepth;                                                 \
   Finish finish{e}
 
@@ -143,7 +143,7 @@ void Simulator::startGame(engine::Value argument) {
 }
 
 void Simulator::runFor(double seconds) {
-  engine_->record(JournalEntry::Kind::Event, line("wait", seconds));
+  engine_->recordLine(JournalEntry::Kind::Event, "wait", seconds);
   engine_->advance(seconds);
 }
 
@@ -169,7 +169,7 @@ void Simulator::endTurn(int count) {
 // ---- Events --------------------------------------------------------------------------------
 
 Outcome Simulator::destroyUnit(int unitId) {
-  SIM_EVENT(line("destroy", unitId));
+  SIM_EVENT("destroy", unitId);
   UnitRecord* u = e.liveUnit(unitId);
   if (!u) u = e.liveMine(unitId);
   if (!u) return Outcome::failure(noUnit(unitId));
@@ -178,7 +178,7 @@ Outcome Simulator::destroyUnit(int unitId) {
 }
 
 Outcome Simulator::removeUnit(int unitId) {
-  SIM_EVENT(line("remove", unitId));
+  SIM_EVENT("remove", unitId);
   auto it = e.world.units.find(unitId);
   if (it == e.world.units.end() || !it->second->alive) return Outcome::failure(noUnit(unitId));
   e.takeOff(*it->second);
@@ -186,7 +186,7 @@ Outcome Simulator::removeUnit(int unitId) {
 }
 
 Outcome Simulator::moveUnit(int unitId, int x, int y) {
-  SIM_EVENT(line("move", unitId, x, y));
+  SIM_EVENT("move", unitId, x, y);
   UnitRecord* u = e.onMapUnit(unitId);
   if (!u) return Outcome::failure(noUnit(unitId));
   if (!e.inOnMap(x, y)) return Outcome::failure("tile " + std::to_string(x) + "," + std::to_string(y) + " is off the map");
@@ -198,7 +198,7 @@ Outcome Simulator::moveUnit(int unitId, int x, int y) {
 }
 
 Outcome Simulator::setUnitField(int unitId, UnitField field, double value) {
-  SIM_EVENT(line("set", unitId, static_cast<int>(field), value));
+  SIM_EVENT("set", unitId, static_cast<int>(field), value);
   auto it = e.world.units.find(unitId);
   if (it == e.world.units.end() || !it->second->alive) return Outcome::failure(noUnit(unitId));
   UnitRecord& u = *it->second;
@@ -218,7 +218,7 @@ Outcome Simulator::setUnitField(int unitId, UnitField field, double value) {
 
 Outcome Simulator::attack(int attackerId, int defenderId, std::optional<double> damage,
                           std::vector<int> areaHits) {
-  SIM_EVENT(line("attack", attackerId, defenderId, damage.value_or(0)));
+  SIM_EVENT("attack", attackerId, defenderId, damage.value_or(0));
   UnitRecord* a = e.liveUnit(attackerId);
   if (!a) a = e.liveMine(attackerId);  // a mine going off attacks too
   UnitRecord* d = e.liveUnit(defenderId);
@@ -236,7 +236,7 @@ Outcome Simulator::attack(int attackerId, int defenderId, std::optional<double> 
 }
 
 Outcome Simulator::capture(int capturerId, int capturedId) {
-  SIM_EVENT(line("capture", capturerId, capturedId));
+  SIM_EVENT("capture", capturerId, capturedId);
   UnitRecord* c = e.liveUnit(capturerId);
   UnitRecord* u = e.liveUnit(capturedId);
   if (!c) return Outcome::failure(noUnit(capturerId));
@@ -257,7 +257,7 @@ struct Pair {
 }  // namespace
 
 Outcome Simulator::sight(int discovererId, int discoveredId) {
-  SIM_EVENT(line("sight", discovererId, discoveredId));
+  SIM_EVENT("sight", discovererId, discoveredId);
   UnitRecord* a = e.liveUnit(discovererId);
   UnitRecord* b = e.liveUnit(discoveredId);
   if (!a) return Outcome::failure(noUnit(discovererId));
@@ -267,7 +267,7 @@ Outcome Simulator::sight(int discovererId, int discoveredId) {
 }
 
 Outcome Simulator::selectUnit(int unitId) {
-  SIM_EVENT(line("select", unitId));
+  SIM_EVENT("select", unitId);
   UnitRecord* u = e.liveUnit(unitId);
   if (!u) return Outcome::failure(noUnit(unitId));
   e.fire(K::UnitSelected, detail::Engine::unitProbe(*u), {e.world.units[u->id]});
@@ -275,7 +275,7 @@ Outcome Simulator::selectUnit(int unitId) {
 }
 
 Outcome Simulator::deselectUnit(int unitId) {
-  SIM_EVENT(line("deselect", unitId));
+  SIM_EVENT("deselect", unitId);
   UnitRecord* u = e.liveUnit(unitId);
   if (!u) return Outcome::failure(noUnit(unitId));
   e.fire(K::UnitDeselected, detail::Engine::unitProbe(*u), {e.world.units[u->id]});
@@ -283,7 +283,7 @@ Outcome Simulator::deselectUnit(int unitId) {
 }
 
 Outcome Simulator::selectTile(int player, int x, int y) {
-  SIM_EVENT(line("select-tile", player, x, y));
+  SIM_EVENT("select-tile", player, x, y);
   Probe p;
   p.values = {x, y, player};
   p.tile = {x, y};
@@ -293,7 +293,7 @@ Outcome Simulator::selectTile(int player, int x, int y) {
 }
 
 Outcome Simulator::deselectTile(int player, int x, int y) {
-  SIM_EVENT(line("deselect-tile", player, x, y));
+  SIM_EVENT("deselect-tile", player, x, y);
   Probe p;
   p.values = {x, y, player};
   p.tile = {x, y};
@@ -314,17 +314,17 @@ Outcome buttonEvent(detail::Engine& e, K kind, int unitId, int button) {
 }  // namespace
 
 Outcome Simulator::selectButton(int unitId, int button) {
-  SIM_EVENT(line("button", unitId, button));
+  SIM_EVENT("button", unitId, button);
   return buttonEvent(e, K::ButtonSelected, unitId, button);
 }
 
 Outcome Simulator::deselectButton(int unitId, int button) {
-  SIM_EVENT(line("button-off", unitId, button));
+  SIM_EVENT("button-off", unitId, button);
   return buttonEvent(e, K::ButtonDeselected, unitId, button);
 }
 
 Outcome Simulator::build(int player, int templateId, int x, int y) {
-  SIM_EVENT(line("build", player, templateId, x, y));
+  SIM_EVENT("build", player, templateId, x, y);
   bool mine = detail::isMineTemplate(templateId);
   if (!e.inOnMap(x, y)) return Outcome::failure("tile " + std::to_string(x) + "," + std::to_string(y) + " is off the map");
   if (mine ? e.mineOn(x, y) != nullptr : e.unitOn(x, y) != nullptr)
@@ -339,7 +339,7 @@ Outcome Simulator::build(int player, int templateId, int x, int y) {
 }
 
 Outcome Simulator::supply(int supplierId, int suppliedId, double amount) {
-  SIM_EVENT(line("supply", supplierId, suppliedId, amount));
+  SIM_EVENT("supply", supplierId, suppliedId, amount);
   UnitRecord* s = e.liveUnit(supplierId);
   UnitRecord* u = e.liveUnit(suppliedId);
   if (!s) return Outcome::failure(noUnit(supplierId));
@@ -352,7 +352,7 @@ Outcome Simulator::supply(int supplierId, int suppliedId, double amount) {
 }
 
 Outcome Simulator::occupy(int emplacementId, int unitId) {
-  SIM_EVENT(line("occupy", emplacementId, unitId));
+  SIM_EVENT("occupy", emplacementId, unitId);
   UnitRecord* m = e.onMapUnit(emplacementId);
   UnitRecord* u = e.onMapUnit(unitId);
   if (!m) return Outcome::failure(noUnit(emplacementId));
@@ -367,7 +367,7 @@ Outcome Simulator::occupy(int emplacementId, int unitId) {
 }
 
 Outcome Simulator::unload(int carrierId, int unitId) {
-  SIM_EVENT(line("unload", carrierId, unitId));
+  SIM_EVENT("unload", carrierId, unitId);
   UnitRecord* c = e.liveUnit(carrierId);
   UnitRecord* u = e.liveUnit(unitId);
   if (!c) return Outcome::failure(noUnit(carrierId));
@@ -387,7 +387,7 @@ Outcome Simulator::unload(int carrierId, int unitId) {
 }
 
 Outcome Simulator::purchase(int player) {
-  SIM_EVENT(line("purchase", player));
+  SIM_EVENT("purchase", player);
   Probe p;
   p.values = {player};
   e.fire(K::UnitPurchased, p, {});
@@ -395,7 +395,7 @@ Outcome Simulator::purchase(int player) {
 }
 
 Outcome Simulator::bunkerCleared(int clearerId, int bunkerId) {
-  SIM_EVENT(line("bunker-cleared", clearerId, bunkerId));
+  SIM_EVENT("bunker-cleared", clearerId, bunkerId);
   UnitRecord* c = e.liveUnit(clearerId);
   UnitRecord* b = e.liveUnit(bunkerId);
   if (!c) return Outcome::failure(noUnit(clearerId));
@@ -405,7 +405,7 @@ Outcome Simulator::bunkerCleared(int clearerId, int bunkerId) {
 }
 
 Outcome Simulator::mineDisarmed(int player) {
-  SIM_EVENT(line("mine-disarmed", player));
+  SIM_EVENT("mine-disarmed", player);
   Probe p;
   p.values = {player};
   e.fire(K::MineDisarmed, p, {});
@@ -413,7 +413,7 @@ Outcome Simulator::mineDisarmed(int player) {
 }
 
 Outcome Simulator::mineDetected(int mineId) {
-  SIM_EVENT(line("mine-detected", mineId));
+  SIM_EVENT("mine-detected", mineId);
   UnitRecord* m = e.liveMine(mineId);
   if (!m) return Outcome::failure("mine " + std::to_string(mineId) + " is not on the map");
   e.fire(K::MineDetected, detail::Engine::unitProbe(*m), {});
@@ -421,7 +421,7 @@ Outcome Simulator::mineDetected(int mineId) {
 }
 
 Outcome Simulator::mineTriggered(int mineId) {
-  SIM_EVENT(line("mine-triggered", mineId));
+  SIM_EVENT("mine-triggered", mineId);
   UnitRecord* m = e.liveMine(mineId);
   if (!m) return Outcome::failure("mine " + std::to_string(mineId) + " is not on the map");
   UnitRecordPtr keep = e.world.units[m->id];
@@ -433,7 +433,7 @@ Outcome Simulator::mineTriggered(int mineId) {
 }
 
 Outcome Simulator::drop(int player, int templateId, int targetX, int targetY, int landX, int landY) {
-  SIM_EVENT(line("drop", player, templateId, targetX, targetY, landX, landY));
+  SIM_EVENT("drop", player, templateId, targetX, targetY, landX, landY);
   if (!e.inOnMap(landX, landY) || e.unitOn(landX, landY))
     return Outcome::failure("tile " + std::to_string(landX) + "," + std::to_string(landY) + " is held or off the map");
   UnitRecordPtr u = e.newUnit(player, templateId, landX, landY, 0, false, -1);
@@ -448,7 +448,7 @@ Outcome Simulator::drop(int player, int templateId, int targetX, int targetY, in
 }
 
 Outcome Simulator::airstrike(int player, int x, int y, int enemiesHit) {
-  SIM_EVENT(line("airstrike", player, x, y, enemiesHit));
+  SIM_EVENT("airstrike", player, x, y, enemiesHit);
   // The target pick comes first, as the player picks it.
   Probe t;
   t.values = {x, y, player};
@@ -466,7 +466,7 @@ Outcome Simulator::airstrike(int player, int x, int y, int enemiesHit) {
 }
 
 Outcome Simulator::radar(int player, int x, int y, int enemiesDetected) {
-  SIM_EVENT(line("radar", player, x, y, enemiesDetected));
+  SIM_EVENT("radar", player, x, y, enemiesDetected);
   Probe p;
   p.values = {GlobalAbility::RADAR, player, -1, -1};
   e.fire(K::Radar, p, {x, y, enemiesDetected});
@@ -474,7 +474,7 @@ Outcome Simulator::radar(int player, int x, int y, int enemiesDetected) {
 }
 
 Outcome Simulator::smokeRound(int mortarId, int x, int y, std::vector<int> unitsInSmoke) {
-  SIM_EVENT(line("smoke-round", mortarId, x, y));
+  SIM_EVENT("smoke-round", mortarId, x, y);
   UnitRecord* m = e.liveUnit(mortarId);
   if (!m) return Outcome::failure(noUnit(mortarId));
   std::vector<engine::ListElement> inSmoke;
@@ -494,13 +494,13 @@ Outcome Simulator::smokeRound(int mortarId, int x, int y, std::vector<int> units
 }
 
 Outcome Simulator::defendHelp(int squadId) {
-  SIM_EVENT(line("defend-help", squadId));
+  SIM_EVENT("defend-help", squadId);
   e.fire(K::DefendHelp, Probe{}, {squadId});
   return {};
 }
 
 Outcome Simulator::completeOrder(int squadId) {
-  SIM_EVENT(line("complete-order", squadId));
+  SIM_EVENT("complete-order", squadId);
   auto it = e.world.orders.find(squadId);
   if (it == e.world.orders.end() || it->second.empty())
     return Outcome::failure("squad " + std::to_string(squadId) + " has no orders");
@@ -509,7 +509,7 @@ Outcome Simulator::completeOrder(int squadId) {
 }
 
 Outcome Simulator::controllerSelectTile(int x, int y) {
-  SIM_EVENT(line("cursor", x, y));
+  SIM_EVENT("cursor", x, y);
   e.world.controllerCursor = Tile{x, y};
   Probe p;
   p.values = {x, y};
@@ -520,7 +520,7 @@ Outcome Simulator::controllerSelectTile(int x, int y) {
 }
 
 Outcome Simulator::controllerButtonReleased(int controllerButton) {
-  SIM_EVENT(line("release", controllerButton));
+  SIM_EVENT("release", controllerButton);
   Probe p;
   p.values = {controllerButton};
   e.fire(K::ControllerButtonReleased, p, {});
@@ -601,7 +601,7 @@ std::vector<SuspendedCall> Simulator::suspendedCalls() const {
     std::string last;
     if (w.lastOperation > 0 && w.lastOperation <= entries.size()) {
       const JournalEntry& entry = entries[w.lastOperation - 1];
-      last = entry.kind == JournalEntry::Kind::Log ? "log: " + entry.text : entry.text;
+      last = entry.kind == JournalEntry::Kind::Log ? "log: " + std::string(entry.text()) : std::string(entry.text());
     }
     out.push_back({w.callback, w.since, w.until, w.waitNumber, std::move(last)});
   }

@@ -431,9 +431,9 @@ TEST_F(MapL1_1Test, WithTheAmbushUnitsGoneTheSubtitleStillShowsForTwoSeconds) {
   const auto& entries = sim.journal().entries();
   double shown = -1, dismissed = -1;
   for (const auto& e : entries) {
-    if (shown < 0 && e.text.find("displaySubtitle T_CAMP_L1_1_PRIMARY1_FLAVOR1") == 0) {
+    if (shown < 0 && e.text().find("displaySubtitle T_CAMP_L1_1_PRIMARY1_FLAVOR1") == 0) {
       shown = e.time;
-    } else if (shown >= 0 && e.text.find("dismissSubtitle") == 0) {
+    } else if (shown >= 0 && e.text().find("dismissSubtitle") == 0) {
       dismissed = e.time;
       break;
     }

@@ -66,7 +66,7 @@ class UtilsTest : public ::testing::Test {
     const auto& entries = sim.journal().entries();
     for (std::size_t i = mark; i < entries.size(); ++i) {
       if (entries[i].kind != sim::JournalEntry::Kind::Log) continue;
-      std::string text = entries[i].text;
+      std::string text(entries[i].text());
       if (text.rfind("log: ", 0) == 0) text.erase(0, 5);
       out.push_back(text);
     }
@@ -78,7 +78,7 @@ class UtilsTest : public ::testing::Test {
     const auto& entries = sim.journal().entries();
     for (std::size_t i = mark; i < entries.size(); ++i) {
       if (entries[i].kind == sim::JournalEntry::Kind::Operation &&
-          entries[i].text.rfind(fragment, 0) == 0) {
+          entries[i].text().rfind(fragment, 0) == 0) {
         ++n;
       }
     }

@@ -131,7 +131,7 @@ TEST_P(GainGold, GrantsAndAnimatesOnlyAPositiveTotal) {
     EXPECT_TRUE(animations.empty());
   } else {
     ASSERT_EQ(animations.size(), 1u);
-    EXPECT_EQ(animations[0]->text, std::string("showGoldAnimation ") + c.animation);
+    EXPECT_EQ(animations[0]->text(), std::string("showGoldAnimation ") + c.animation);
   }
   const bool bonusLine = sim.journal().contains("bonus platform gold added", mark);
   EXPECT_EQ(bonusLine, *c.platform != '\0');

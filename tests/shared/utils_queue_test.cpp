@@ -30,7 +30,7 @@ class QueueTest : public UtilsTest {
     std::vector<std::string> out;
     const auto& entries = sim.journal().entries();
     for (std::size_t i = mark; i < entries.size(); ++i) {
-      const std::string& text = entries[i].text;
+      const std::string text(entries[i].text());
       if (auto at = text.find("play "); entries[i].kind == sim::JournalEntry::Kind::Log &&
                                         at != std::string::npos && text.find("playing") == std::string::npos) {
         out.push_back(text.substr(at + 5));

@@ -118,12 +118,12 @@ class SimTest : public ::testing::Test {
     std::vector<std::string> out;
     const auto& entries = sim.journal().entries();
     for (std::size_t i = mark; i < entries.size(); ++i)
-      if (entries[i].kind == sim::JournalEntry::Kind::Log) out.push_back(entries[i].text);
+      if (entries[i].kind == sim::JournalEntry::Kind::Log) out.emplace_back(entries[i].text());
     return out;
   }
   std::vector<std::string> errors() const {
     std::vector<std::string> out;
-    for (const auto* e : sim.journal().ofKind(sim::JournalEntry::Kind::Error)) out.push_back(e->text);
+    for (const auto* e : sim.journal().ofKind(sim::JournalEntry::Kind::Error)) out.emplace_back(e->text());
     return out;
   }
 
