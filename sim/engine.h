@@ -3,6 +3,7 @@
 // the events. Internal: tests and tools use sim/simulator.h.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
@@ -223,9 +224,19 @@ class Engine final : public engine::ScriptManager,
   // passes here.
   template <class... A>
   void recordLine(JournalEntry::Kind kind, std::string_view name, const A&... args) {
-    lineBuffer.assign(name);
-    ((lineBuffer += ' ', detail::append(lineBuffer, args)), ...);
-    record(kind, lineBuffer);
+    if constexpr ((detail::kPlainArgument<A> && ...)) {
+      const std::size_t most = name.size() + (0 + ... + (1 + detail::bound(args)));
+      journal.addWritten(kind, scheduler.now(), world.turn, world.round, most, [&](char* at) {
+        std::memcpy(at, name.data(), name.size());
+        at += name.size();
+        ((*at++ = ' ', at = detail::put(at, args)), ...);
+        return at;
+      });
+    } else {
+      lineBuffer.assign(name);
+      ((lineBuffer += ' ', detail::append(lineBuffer, args)), ...);
+      record(kind, lineBuffer);
+    }
   }
   template <class... A>
   void opLine(std::string_view name, const A&... args) {

@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/value.h"
 
@@ -64,6 +66,47 @@ inline void append(std::string& out, const char* v) { append(out, std::string_vi
 template <class T>
 inline void append(std::string& out, const T& v) {
   out += piece(v);
+}
+
+// The same written straight into a buffer, for the arguments of known width
+// (whole numbers, numbers, booleans, texts): `bound` is the most `put` writes.
+template <class T>
+inline constexpr bool kPlainArgument =
+    std::is_same_v<T, int> || std::is_same_v<T, double> || std::is_same_v<T, bool> ||
+    (!std::is_arithmetic_v<T> && std::is_convertible_v<const T&, std::string_view>);
+
+template <class T>
+inline std::size_t bound(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return 5;
+  } else if constexpr (std::is_same_v<T, int>) {
+    return 11;
+  } else if constexpr (std::is_same_v<T, double>) {
+    return 32;  // 20 digits of a whole number, or "%.6g" and its terminating zero
+  } else {
+    const std::string_view text(v);
+    return text.empty() ? 2 : text.size();
+  }
+}
+
+template <class T>
+inline char* put(char* at, const T& v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    const std::string_view text = v ? "true" : "false";
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  } else if constexpr (std::is_same_v<T, int>) {
+    return std::to_chars(at, at + 11, v).ptr;
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15)
+      return std::to_chars(at, at + 32, static_cast<long long>(v)).ptr;
+    return at + std::snprintf(at, 32, "%.6g", v);
+  } else {
+    std::string_view text(v);
+    if (text.empty()) text = "\"\"";
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
 }
 
 template <class... A>

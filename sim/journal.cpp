@@ -24,13 +24,15 @@ std::string JournalEntry::line() const {
   return out;
 }
 
+void Journal::newBlock(std::size_t atLeast) {
+  const std::size_t size = std::max(kBlockSize, atLeast);
+  blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+  free_ = blocks_.back().get();
+  room_ = size;
+}
+
 std::string_view Journal::store(std::string_view text) {
-  if (text.size() > room_) {
-    const std::size_t size = std::max(kBlockSize, text.size());
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    free_ = blocks_.back().get();
-    room_ = size;
-  }
+  if (text.size() > room_) newBlock(text.size());
   char* at = free_;
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
   free_ += text.size();

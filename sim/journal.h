@@ -64,6 +64,19 @@ class Journal {
 
   // Keeps a copy of the text.
   void add(JournalEntry::Kind kind, double time, int turn, int round, std::string_view text);
+  // Writes the text in place, with no string between: `write(char* at)` puts at
+  // most maxSize bytes there and gives the end of what it wrote.
+  template <class Write>
+  void addWritten(JournalEntry::Kind kind, double time, int turn, int round, std::size_t maxSize,
+                  Write&& write) {
+    if (maxSize > room_) newBlock(maxSize);
+    char* at = free_;
+    const std::size_t size = static_cast<std::size_t>(write(at) - at);
+    free_ += size;
+    room_ -= size;
+    entries_.emplace_back(kind, time, turn, round, std::string_view(at, size));
+    if (listener_) listener_(entries_.back());
+  }
   // Called for every entry as it is added (one listener; an empty one removes it).
   void setListener(Listener listener) { listener_ = std::move(listener); }
 
@@ -83,6 +96,7 @@ class Journal {
   // Copies the text into the current block (a new one when it is full) and
   // gives its place; blocks never move.
   std::string_view store(std::string_view text);
+  void newBlock(std::size_t atLeast);
 
   static constexpr std::size_t kBlockSize = 64 * 1024;
   // Blocks, not one array: a long game's journal grows without copying itself.
