@@ -1,10 +1,9 @@
 #include "cli/runner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -88,6 +87,8 @@ class Runner {
       if (!options_.quiet || e.kind == sim::JournalEntry::Kind::Error) out_ << e.line() << '\n';
     });
     setUp();
+    // Saves are journaled by the names the scenario gave, not by this run's folder.
+    sim_.setSaveFolder(temp_.path().string());
     if (sim::Outcome o = sim_.loadMap(maps, map); !o) {
       throw BadInput{where(sc_.setup.mapLine) + o.error};
     }
@@ -492,12 +493,12 @@ class Runner {
 
   // ---- Saves -------------------------------------------------------------------------------
 
-  // Relative save names live in the run's own temporary folder, so a scenario
-  // leaves no files behind.
-  std::string savePath(const std::string& name) {
-    if (fs::path(name).is_absolute()) return name;
-    if (temp_.path().empty()) throw BadInput{"mission-sim: cannot create a temporary folder for save files"};
-    return (temp_.path() / name).string();
+  // Relative save names live in the run's own temporary folder (the
+  // simulator's save folder), so a scenario leaves no files behind.
+  const std::string& savePath(const std::string& name) {
+    if (!fs::path(name).is_absolute() && temp_.path().empty())
+      throw BadInput{"mission-sim: cannot create a temporary folder for save files"};
+    return name;
   }
 
   // With --resume-each-turn: a turn of player 0 has begun and its save has not been made yet.
@@ -511,33 +512,15 @@ class Runner {
     return resumeDue_ && !sim_.gameOver();
   }
 
-  // Lets the clock run (a wait, or a settle bounded by the seconds). While a
-  // turn's save is pending, the clock stops at each wake-up of a waiting call,
-  // so the save happens at the first moment nothing waits, not at the end of
-  // the command. For a settle, true when it got to nothing waiting or scheduled.
+  // Lets the clock run (a wait, or a settle bounded by the seconds). The
+  // simulator stops at each moment nothing waits, so a turn's pending save
+  // happens there, inside the command, not at its end. For a settle, true when
+  // it got to nothing waiting or scheduled.
   bool runClock(double seconds, bool settling) {
-    const double end = sim_.clock() + seconds;
-    double left = seconds;
-    while (resumePending()) {
-      std::vector<sim::SuspendedCall> waits = sim_.suspendedCalls();
-      if (waits.empty()) break;  // resumeIfDue saves after the command
-      double next = waits.front().until;
-      for (const sim::SuspendedCall& w : waits) next = std::min(next, w.until);
-      if (next > end) break;
-      if (settling) sim_.settle(secondsUntil(next));
-      else sim_.runFor(secondsUntil(next));
-      resumeIfDue();
-      left = secondsUntil(end);
-    }
-    if (settling) return sim_.settle(left);
-    sim_.runFor(left);
+    const std::function<void()> whenNothingWaits = [this] { resumeIfDue(); };
+    if (settling) return sim_.settle(seconds, whenNothingWaits);
+    sim_.runFor(seconds, whenNothingWaits);
     return true;
-  }
-  // The seconds from now that bring the clock to t, even where the subtraction rounds down.
-  double secondsUntil(double t) const {
-    double step = std::max(0.0, t - sim_.clock());
-    while (sim_.clock() + step < t) step = std::nextafter(step, std::numeric_limits<double>::infinity());
-    return step;
   }
 
   // With --resume-each-turn: once a turn of player 0 has begun and nothing
@@ -549,9 +532,9 @@ class Runner {
     // A resume forgets which subtitles were shown; the scenario's checks must not.
     for (const std::string& key : sim_.world().subtitlesShown) subtitlesCarried_.insert(key);
     // A folder of their own, so they never overwrite a save the scenario made.
-    fs::path folder = fs::path(savePath("each-turn"));
+    const fs::path folder = "each-turn";
     std::error_code made;
-    fs::create_directories(folder, made);
+    fs::create_directories(temp_.path() / savePath(folder.string()), made);
     std::string path = (folder / ("turn-" + std::to_string(turn) + ".save")).string();
     std::string what = "resume-each-turn, turn " + std::to_string(turn);
     sim::Outcome o = sim_.save(path);
@@ -561,7 +544,7 @@ class Runner {
       out_ << sc_.file << ": " << what << ": " << o.error << '\n';
     }
     std::error_code ec;
-    fs::remove(path, ec);
+    fs::remove(temp_.path() / path, ec);
   }
 
   // ---- Summary -----------------------------------------------------------------------------

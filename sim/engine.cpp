@@ -297,7 +297,7 @@ void Engine::afterEvent() {
   }
 }
 
-void Engine::advance(double seconds) {
+void Engine::advance(double seconds, const std::function<void()>* whenNothingWaits) {
   const double target = scheduler.now() + std::max(0.0, seconds);
   for (;;) {
     double next = 0;
@@ -312,6 +312,7 @@ void Engine::advance(double seconds) {
     if (!has) break;
     scheduler.advanceTo(next);
     afterEvent();
+    if (whenNothingWaits && *whenNothingWaits && scheduler.waitingCount() == 0) (*whenNothingWaits)();
   }
   if (!world.gameOver) scheduler.advanceTo(target);
   afterEvent();

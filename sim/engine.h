@@ -209,6 +209,7 @@ class Engine final : public engine::ScriptManager,
   std::unique_ptr<engine::MapScript> script;
   engine::MapRegistry::Factory factory;
   std::string mapName;
+  std::string saveFolder;  // where relative save paths lie; "" for the working folder
   std::vector<std::pair<int, std::string>> turnCalls;  // runForPlayer for a later turn
   std::map<int, int> forms;  // switchUnit: template -> other form
   bool endTurnRequested = false;
@@ -270,7 +271,9 @@ class Engine final : public engine::ScriptManager,
   void finishTurn();
   // After an outside event: due calls, turns the script ended, the end of the game.
   void afterEvent();
-  void advance(double seconds);
+  // Lets the clock run; after each batch of due calls that leaves no call
+  // suspended in wait, calls whenNothingWaits (if given).
+  void advance(double seconds, const std::function<void()>* whenNothingWaits = nullptr);
   void expireSubtitle();
 
   void registerTrigger(TriggerKind kind, std::initializer_list<int> filters,

@@ -2,6 +2,7 @@
 // into fresh state and swaps it in only when everything has been read, so a
 // bad file changes nothing.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -284,6 +285,11 @@ World worldFrom(const json& j) {
   return w;
 }
 
+// The file a save path names: relative ones lie in the save folder.
+std::string fileOf(const detail::Engine& e, const std::string& path) {
+  if (e.saveFolder.empty() || std::filesystem::path(path).is_absolute()) return path;
+  return (std::filesystem::path(e.saveFolder) / path).string();
+}
 }  // namespace
 
 Outcome Simulator::save(const std::string& path) {
@@ -322,7 +328,8 @@ Outcome Simulator::save(const std::string& path) {
             {"forms", forms}};
 
   // Written beside the target and renamed, so a failed save leaves no half file.
-  const std::string temp = path + ".tmp";
+  const std::string file = fileOf(e, path);
+  const std::string temp = file + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return Outcome::failure("cannot write save file " + path);
@@ -333,7 +340,7 @@ Outcome Simulator::save(const std::string& path) {
       return Outcome::failure("cannot write save file " + path);
     }
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+  if (std::rename(temp.c_str(), file.c_str()) != 0) {
     std::remove(temp.c_str());
     return Outcome::failure("cannot write save file " + path);
   }
@@ -349,7 +356,7 @@ Outcome Simulator::resume(const std::string& path) {
     return Outcome::failure("cannot resume from " + path + ": " + why);
   };
   if (!e.factory) return refuse("no script is loaded");
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fileOf(e, path), std::ios::binary);
   if (!in) return refuse("cannot read the file");
 
   World world;

@@ -64,6 +64,7 @@ void Simulator::setScriptedAttackDamage(double damage) { engine_->world.scripted
 void Simulator::setControllerConnected(bool connected) { engine_->world.controllerConnected = connected; }
 void Simulator::setMouseControl(bool mouse) { engine_->world.mouseControl = mouse; }
 void Simulator::setFaction(int player, int factionId) { engine_->world.factions[player] = factionId; }
+void Simulator::setSaveFolder(std::string folder) { engine_->saveFolder = std::move(folder); }
 void Simulator::setOtherForm(int templateId, int otherTemplateId) {
   engine_->forms[templateId] = otherTemplateId;
   engine_->forms[otherTemplateId] = templateId;
@@ -142,18 +143,22 @@ void Simulator::startGame(engine::Value argument) {
   e.startTurn();
 }
 
-void Simulator::runFor(double seconds) {
+void Simulator::runFor(double seconds) { runFor(seconds, {}); }
+
+void Simulator::runFor(double seconds, const std::function<void()>& whenNothingWaits) {
   engine_->recordLine(JournalEntry::Kind::Event, "wait", seconds);
-  engine_->advance(seconds);
+  engine_->advance(seconds, &whenNothingWaits);
 }
 
-bool Simulator::settle(double maxSeconds) {
+bool Simulator::settle(double maxSeconds) { return settle(maxSeconds, {}); }
+
+bool Simulator::settle(double maxSeconds, const std::function<void()>& whenNothingWaits) {
   detail::Engine& e = *engine_;
   e.record(JournalEntry::Kind::Event, "settle");
   const double limit = e.scheduler.now() + maxSeconds;
   double next = 0;
   while (!e.world.gameOver && e.scheduler.next(next) && next <= limit) {
-    e.advance(next - e.scheduler.now());
+    e.advance(next - e.scheduler.now(), &whenNothingWaits);
   }
   e.expireSubtitle();
   return idle();

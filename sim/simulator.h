@@ -114,6 +114,10 @@ class Simulator {
   void setFaction(int player, int factionId);
   // switchUnit turns a unit of either template into the other (kept both ways).
   void setOtherForm(int templateId, int otherTemplateId);
+  // Where relative save paths of save and resume lie (the working folder by
+  // default). The journal and the messages name a file as it was given, so a
+  // run saving in a fresh folder journals the same as any other.
+  void setSaveFolder(std::string folder);
   Outcome placeUnit(const UnitSpec& unit);
   Outcome placeMine(const UnitSpec& mine);
   Outcome placeSmoke(int x, int y);
@@ -144,6 +148,13 @@ class Simulator {
   // Runs the clock until nothing waits and nothing is scheduled, at most maxSeconds.
   // true when it got there.
   bool settle(double maxSeconds = 3600);
+  // The same, calling whenNothingWaits at each moment the clock reaches where no
+  // call is suspended in `wait` any more: after the calls due at one time have
+  // run (pending `sleep` and `runForPlayer` calls may remain). That is the
+  // moment a player could save; it is called outside any script call, so it may
+  // save and resume, and the clock goes on from the resumed game.
+  void runFor(double seconds, const std::function<void()>& whenNothingWaits);
+  bool settle(double maxSeconds, const std::function<void()>& whenNothingWaits);
   // Ends the running turn count times (each: turn-end triggers, next turn starts).
   void endTurn(int count = 1);
 

@@ -228,6 +228,24 @@ TEST_F(MissionSimRun, ResumeEachTurnSavesWhenTheTurnStartStopsWaitingNotAtTheCom
   ASSERT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld) << out_ << err_;
   EXPECT_THAT(out_, HasSubstr("5.00 t0 r0] > save ")) << out_;
   EXPECT_THAT(out_, Not(HasSubstr("100.00 t0 r0] > save "))) << out_;
+  // The wait is one command, printed once, though the save came inside it.
+  std::size_t waits = 0;
+  for (std::size_t at = out_.find("] > wait"); at != std::string::npos; at = out_.find("] > wait", at + 1))
+    ++waits;
+  EXPECT_EQ(waits, 1u) << out_;
+  EXPECT_THAT(out_, HasSubstr("0.00 t0 r0] > wait 100\n")) << out_;
+}
+
+TEST_F(MissionSimRun, ResumeEachTurnPrintsTheSameJournalEveryRun) {
+  // Each run saves in a fresh temporary folder; the journal names the save as
+  // the run's own, so two runs print the same bytes.
+  std::string scn = write("again.scn", kPlaythrough);
+  ASSERT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld) << out_ << err_;
+  const std::string first = out_;
+  EXPECT_THAT(first, HasSubstr("5.00 t0 r0] > save each-turn/turn-0.save (0 waits dropped)"));
+  EXPECT_THAT(first, HasSubstr("> resume each-turn/turn-2.save (0 waits dropped)"));
+  ASSERT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld) << out_ << err_;
+  EXPECT_EQ(out_, first);
 }
 
 TEST_F(MissionSimRun, SaveAndResumeInAScenarioUseTheRunsOwnFolder) {

@@ -116,6 +116,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"NoFile", nullptr, "cannot read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SaveTest, SavedAndResumedWhereNothingWaitsInsideAWaitInTheSaveFolder) {
+  const std::filesystem::path folder = tempPath("folder");
+  std::filesystem::create_directories(folder);
+  sim.setSaveFolder(folder.string());
+  play();  // waitA waits until 1.5; plain sleeps until 30
+  mark = sim.journal().size();
+  int saves = 0;
+  sim.runFor(40, [&] {
+    if (saves++ > 0) return;
+    ASSERT_TRUE(sim.save("mid.json"));
+    ASSERT_TRUE(sim.resume("mid.json"));
+  });
+  EXPECT_TRUE(std::filesystem::exists(folder / "mid.json"));
+  EXPECT_FALSE(std::filesystem::exists("mid.json"));
+  // Named as given in the journal; the clock went on in the resumed game.
+  EXPECT_TRUE(sim.journal().contains("save mid.json (0 waits dropped)"));
+  EXPECT_TRUE(sim.journal().contains("resume mid.json (0 waits dropped)"));
+  EXPECT_THAT(logs(), ElementsAre("A ends", "loadValues 7", "plain"));
+  EXPECT_DOUBLE_EQ(sim.clock(), 40);
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(SaveTest, AFailedSaveLeavesNoFile) {
   play();
   const std::string nowhere = tempPath("no_such_dir") + "/game.json";

@@ -31,6 +31,44 @@ TEST_F(SimTest, CallsInterleaveThroughWaitsOnTheVirtualClock) {
   EXPECT_TRUE(sim.idle());
 }
 
+// A wait or a settle (true) that calls back wherever nothing waits.
+class NothingWaits : public SimTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NothingWaits, TheClockCallsBackAtEachMomentNothingWaits) {
+  // A waits 0 to 1.5; B to 0.5, then to 1.5; plain is pending, not waiting,
+  // until it runs at 3; a second A waits 4 to 5.5.
+  start([](engine::ScriptManager& sm) {
+    sm.sleep(0, "waitA");
+    sm.sleep(0, "waitB");
+    sm.sleep(3, "plain");
+    sm.sleep(4, "waitA");
+  });
+  const std::size_t from = sim.journal().size();
+  mark = 0;  // A and B began right after onGameStart
+  std::vector<double> seen;
+  const auto hook = [&] {
+    EXPECT_TRUE(sim.suspendedCalls().empty());
+    seen.push_back(sim.clock());
+  };
+  if (GetParam()) {
+    EXPECT_TRUE(sim.settle(3600, hook));
+    EXPECT_DOUBLE_EQ(sim.clock(), 5.5);
+  } else {
+    sim.runFor(10, hook);
+    EXPECT_DOUBLE_EQ(sim.clock(), 10);
+  }
+  EXPECT_THAT(seen, ElementsAre(1.5, 3.0, 5.5));
+  EXPECT_THAT(logs(), ElementsAre("A begins", "B begins", "B middle", "A ends", "B ends", "plain",
+                                  "A begins", "A ends"));
+  // The command is one line of the journal, however often the clock stopped.
+  std::size_t commands = 0;
+  for (std::size_t i = from; i < sim.journal().size(); ++i)
+    if (sim.journal().entries()[i].kind == sim::JournalEntry::Kind::Event) ++commands;
+  EXPECT_EQ(commands, 1u);
+}
+INSTANTIATE_TEST_SUITE_P(Clock, NothingWaits, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "settle" : "wait"; });
+
 TEST_F(SimTest, ExceptionsAndMisplacedWaitsAreReportedAndTheGameGoesOn) {
   unit(1, Units::L_INFANTRY_MG, 0, 2, 2);
   start([](engine::ScriptManager& sm) {
