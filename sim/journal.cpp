@@ -8,6 +8,64 @@ namespace sim {
 
 static_assert(sizeof(JournalEntry) == 32, "an entry is a small record; the text lies in the blocks");
 
+namespace detail {
+
+namespace {
+
+// The sizes kept: a text block, and a block of the entries' deque.
+constexpr std::size_t kTextBlockBytes = kJournalBlockBytes;
+constexpr std::size_t kEntryBlockBytes = 512;
+constexpr std::size_t kKeptBytes = 32u << 20;
+
+// False once this thread's store is gone (a journal outliving it frees plainly).
+thread_local bool keeping = true;
+
+struct KeptMemory {
+  std::vector<void*> text, entry;
+  std::size_t bytes = 0;
+  ~KeptMemory() {
+    keeping = false;
+    for (void* p : text) ::operator delete(p);
+    for (void* p : entry) ::operator delete(p);
+  }
+  std::vector<void*>* listFor(std::size_t size) {
+    if (size == kTextBlockBytes) return &text;
+    if (size == kEntryBlockBytes) return &entry;
+    return nullptr;
+  }
+};
+thread_local KeptMemory kept;
+
+}  // namespace
+
+void* journalTake(std::size_t bytes) {
+  std::vector<void*>* list = keeping ? kept.listFor(bytes) : nullptr;
+  if (!list || list->empty()) return ::operator new(bytes);
+  void* p = list->back();
+  list->pop_back();
+  kept.bytes -= bytes;
+  return p;
+}
+
+void journalGive(void* p, std::size_t bytes) noexcept {
+  std::vector<void*>* list = keeping ? kept.listFor(bytes) : nullptr;
+  if (list && kept.bytes + bytes <= kKeptBytes) {
+    try {
+      list->push_back(p);
+      kept.bytes += bytes;
+      return;
+    } catch (...) {
+    }
+  }
+  ::operator delete(p);
+}
+
+}  // namespace detail
+
+Journal::~Journal() {
+  for (const Block& b : blocks_) detail::journalGive(b.data, b.size);
+}
+
 std::string JournalEntry::line() const {
   char head[64];
   const int n = std::snprintf(head, sizeof head, "[%9.2f t%d r%d] ", time, turn, round);
@@ -26,8 +84,9 @@ std::string JournalEntry::line() const {
 
 void Journal::newBlock(std::size_t atLeast) {
   const std::size_t size = std::max(kBlockSize, atLeast);
-  blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-  free_ = blocks_.back().get();
+  blocks_.reserve(blocks_.size() + 1);
+  blocks_.push_back({static_cast<char*>(detail::journalTake(size)), size});
+  free_ = blocks_.back().data;
   room_ = size;
 }
 

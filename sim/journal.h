@@ -27,6 +27,31 @@ namespace sim {
 
 class Journal;
 
+namespace detail {
+
+// Memory of journals gone, kept on this thread for the next journal: a test
+// or a scenario run builds many games one after another, and a fresh journal
+// would otherwise touch pages the allocator handed back to the system when
+// the last one was dropped. Only the journal's two block sizes are kept, up
+// to a bound; anything else goes straight to operator new and delete.
+inline constexpr std::size_t kJournalBlockBytes = 64 * 1024;
+void* journalTake(std::size_t bytes);
+void journalGive(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct JournalAllocator {
+  using value_type = T;
+  JournalAllocator() = default;
+  template <class U>
+  JournalAllocator(const JournalAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(journalTake(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { journalGive(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const JournalAllocator<U>&) const { return true; }
+};
+
+}  // namespace detail
+
 class JournalEntry {
  public:
   enum class Kind : std::uint8_t { Operation, Log, Error, Event };
@@ -61,6 +86,7 @@ class Journal {
   // Entries point into the journal's own text blocks: a journal is not copied.
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
+  ~Journal();
 
   // Keeps a copy of the text.
   void add(JournalEntry::Kind kind, double time, int turn, int round, std::string_view text);
@@ -81,7 +107,8 @@ class Journal {
   void setListener(Listener listener) { listener_ = std::move(listener); }
 
   // Entries stay put as the journal grows (pointers from `find` stay good).
-  const std::deque<JournalEntry>& entries() const { return entries_; }
+  using Entries = std::deque<JournalEntry, detail::JournalAllocator<JournalEntry>>;
+  const Entries& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   // Entries whose text contains the fragment, from index `from` on.
   std::vector<const JournalEntry*> find(std::string_view fragment, std::size_t from = 0) const;
@@ -98,10 +125,14 @@ class Journal {
   std::string_view store(std::string_view text);
   void newBlock(std::size_t atLeast);
 
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = detail::kJournalBlockBytes;
   // Blocks, not one array: a long game's journal grows without copying itself.
-  std::deque<JournalEntry> entries_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  Entries entries_;
+  struct Block {
+    char* data;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
   char* free_ = nullptr;   // the unused rest of the last block
   std::size_t room_ = 0;
   Listener listener_;
