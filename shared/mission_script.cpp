@@ -58,12 +58,7 @@ void MissionScript::exposeMissionFailed() {
 }
 
 void MissionScript::exposeShowParameters() {
-  // Taken as a plain value: g++ 12 reports a false maybe-uninitialized for a
-  // callback whose only parameter is a unit.
-  exposeFunction(std::string(kShowParameters), [this](const engine::Value& selected) {
-    const auto* unit = std::get_if<engine::UnitPtr>(&selected);
-    showParameters(unit ? *unit : nullptr);
-  });
+  expose(std::string(kShowParameters), &MissionScript::showParameters);
 }
 
 void MissionScript::exposeAttackedWarning(std::string name, int keyTemplate) {
