@@ -89,29 +89,21 @@ class Reader {
     if (!done()) fail("unexpected '" + std::string(words_[pos_]) + "'");
   }
 
-  int integer(std::string_view what) {
+  // The next word as a number; `bad` throws when it is not one (or is negative).
+  template <class Convert>
+  auto parsed(std::string_view what, Convert convert, std::string_view kind, bool atLeastZero) {
     std::string_view w = word(what);
-    auto v = toInt(w);
-    if (!v) bad(what, "a whole number", w);
+    auto v = convert(w);
+    if (!v || (atLeastZero && *v < 0)) bad(what, kind, w);
     return *v;
   }
+  int integer(std::string_view what) { return parsed(what, toInt, "a whole number", false); }
   int nonNegative(std::string_view what) {
-    std::string_view w = word(what);
-    auto v = toInt(w);
-    if (!v || *v < 0) bad(what, "a whole number of 0 or more", w);
-    return *v;
+    return parsed(what, toInt, "a whole number of 0 or more", true);
   }
-  double number(std::string_view what) {
-    std::string_view w = word(what);
-    auto v = toNumber(w);
-    if (!v) bad(what, "a number", w);
-    return *v;
-  }
+  double number(std::string_view what) { return parsed(what, toNumber, "a number", false); }
   double nonNegativeNumber(std::string_view what) {
-    std::string_view w = word(what);
-    auto v = toNumber(w);
-    if (!v || *v < 0) bad(what, "a number of 0 or more", w);
-    return *v;
+    return parsed(what, toNumber, "a number of 0 or more", true);
   }
   bool onOff(std::string_view what) { return choice(what, "on", "off"); }
   bool boolean(std::string_view what) {
