@@ -121,6 +121,27 @@ bool MissionScript::needsNewOrders(int squadId, const engine::ObjectListPtr& ord
   return true;
 }
 
+bool MissionScript::giveStandingOrder(int squadId, std::span<const StandingOrder> table) {
+  for (const StandingOrder& o : table) {
+    if (o.squadId != squadId) continue;
+    sm.log("received");
+    const int orderId = sm.addOrder(squadId, o.x, o.y, o.targetUnit, o.radius, o.kind);
+    for (int flag = 0; flag < 32; ++flag) {
+      if (o.flags & flagBit(flag)) sm.enableOrderFlag(orderId, flag);
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---- Missions --------------------------------------------------------------------------------
+
+bool MissionScript::openMission(int missionId) {
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return false;
+  utils.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+  return true;
+}
+
 // ---- Save dictionary -------------------------------------------------------------------------
 
 void MissionScript::storeIntList(engine::ScriptManager::Name key, const engine::IntList& values) {

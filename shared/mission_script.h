@@ -42,6 +42,8 @@
 // its callback and calls `showAttackedWarningFor` with its template.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -49,6 +51,7 @@
 #include "engine/map_script.h"
 #include "engine/object_list.h"
 #include "engine/value.h"
+#include "shared/constants.h"
 #include "shared/utils.h"
 
 class MissionScript : public engine::MapScript {
@@ -122,6 +125,29 @@ class MissionScript : public engine::MapScript {
   // The AI-calculation test: true (after the log line "squad #<id> needs new orders") when
   // the squad has no orders left; false, writing nothing, when it still has some.
   bool needsNewOrders(int squadId, const engine::ObjectListPtr& orders);
+
+  // One order a computer squad gets again whenever its list runs empty. The tile is -1, -1
+  // when the order guards a unit (targetUnit); flags is a set of AiOrderFlag bits
+  // (flagBit(AiOrderFlag::FLAG_DONT_MOVE) | ...).
+  struct StandingOrder {
+    int squadId;
+    int x;
+    int y;
+    int targetUnit;
+    int radius;
+    int kind = AiOrder::DEFEND;
+    std::uint32_t flags = 0;
+  };
+  static constexpr std::uint32_t flagBit(int aiOrderFlag) { return std::uint32_t{1} << aiOrderFlag; }
+  // The squad's standing order from the table, after the log line "received"; false,
+  // writing nothing, when the table has none for it.
+  bool giveStandingOrder(int squadId, std::span<const StandingOrder> table);
+
+  // ---- Missions -----------------------------------------------------------------------------
+
+  // Opens a mission that has not started; one already open or ended keeps its status
+  // (an objective reached before its briefing stays reached). True when it opened it.
+  bool openMission(int missionId);
 
   // ---- Save dictionary ----------------------------------------------------------------------
   //

@@ -80,14 +80,7 @@ void Map_L1_1::loadValues() {
 void Map_L1_1::addAiOrders(int squadId, const engine::Value& /*mainOrderData*/,
                            const ObjectListPtr& allMainOrderData) {
   if (!needsNewOrders(squadId, allMainOrderData)) return;
-  for (const StandingOrder& order : standingOrders) {
-    if (order.squadId != squadId) continue;
-    sm.log("received");
-    const int orderId =
-        sm.addOrder(squadId, order.tileX, order.tileY, -1, order.radius, AiOrder::DEFEND);
-    if (order.holdPosition) sm.enableOrderFlag(orderId, AiOrderFlag::FLAG_DONT_MOVE);
-    return;
-  }
+  giveStandingOrder(squadId, standingOrders);
 }
 
 // =============================================================================================

@@ -116,23 +116,16 @@ class Map_L1_1 : public MissionScript {
   void setEnemySquadsDestroyed(int value);
 
  private:
-  // One standing order of a computer squad: DEFEND a tile.
-  struct StandingOrder {
-    int squadId;
-    int tileX;
-    int tileY;
-    int radius;
-    bool holdPosition;  // FLAG_DONT_MOVE
-  };
   static constexpr std::array<StandingOrder, 8> standingOrders{{
-      {enemySquadIds::CANYON_ENTRANCE, 5, 13, 3, false},
-      {enemySquadIds::OUTPOST_DEFENDER, 4, 4, 2, true},
-      {enemySquadIds::PLATEAU, 12, 11, 3, false},
-      {enemySquadIds::MUD_CAMP, 13, 2, 2, false},
-      {enemySquadIds::RUINS, 19, 6, 2, false},
-      {enemySquadIds::DEPOT_TRENCH_DEFENDER_WEST, 19, 14, 2, false},
-      {enemySquadIds::DEPOT_TRENCH_DEFENDER_EAST, 19, 13, 2, false},
-      {enemySquadIds::DEPOT_DEFENDER, 21, 19, 3, false},
+      {enemySquadIds::CANYON_ENTRANCE, 5, 13, -1, 3},
+      {enemySquadIds::OUTPOST_DEFENDER, 4, 4, -1, 2, AiOrder::DEFEND,
+       flagBit(AiOrderFlag::FLAG_DONT_MOVE)},
+      {enemySquadIds::PLATEAU, 12, 11, -1, 3},
+      {enemySquadIds::MUD_CAMP, 13, 2, -1, 2},
+      {enemySquadIds::RUINS, 19, 6, -1, 2},
+      {enemySquadIds::DEPOT_TRENCH_DEFENDER_WEST, 19, 14, -1, 2},
+      {enemySquadIds::DEPOT_TRENCH_DEFENDER_EAST, 19, 13, -1, 2},
+      {enemySquadIds::DEPOT_DEFENDER, 21, 19, -1, 3},
   }};
 
   // The end step of mission 2 as the queue holds it.

@@ -154,12 +154,7 @@ void Map_X1_1::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
   if (!needsNewOrders(squadId, orderList)) return;
   // The placed squads hold their ground; the spawned ones get nothing once their
   // own orders are worked off.
-  for (const StandingOrder& o : standingOrders) {
-    if (o.squadId != squadId) continue;
-    sm.log("received");
-    sm.addOrder(squadId, o.x, o.y, o.targetUnit, o.radius, AiOrder::DEFEND);
-    return;
-  }
+  giveStandingOrder(squadId, standingOrders);
 }
 
 // =============================================================================================
@@ -436,17 +431,6 @@ void Map_X1_1::missionFailed() {
 
 Cutscene Map_X1_1::missionFailedCutscene() {
   return Cutscene::of("missionFailed", this, &Map_X1_1::missionFailed);
-}
-
-// =============================================================================================
-// Missions
-// =============================================================================================
-
-// A mission opens once: one that has already ended keeps its end.
-void Map_X1_1::openMission(int missionId) {
-  if (sm.getMissionStatus(missionId) == MissionStatus::NOT_STARTED) {
-    utils.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
-  }
 }
 
 void registerMap_X1_1(engine::MapRegistry& registry) { registry.add<Map_X1_1>("Map_X1_1"); }

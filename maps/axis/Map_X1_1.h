@@ -91,13 +91,6 @@ class Map_X1_1 : public MissionScript {
   }};
 
   // The placed squads' standing order, DEFEND around a unit or a tile.
-  struct StandingOrder {
-    int squadId;
-    int x;
-    int y;
-    int targetUnit;
-    int radius;
-  };
   static constexpr std::array<StandingOrder, 6> standingOrders{{
       {enemySquadIds::topCrates, -1, -1, 2, 3},
       {enemySquadIds::botCrates, -1, -1, 1, 2},
@@ -164,7 +157,6 @@ class Map_X1_1 : public MissionScript {
   Cutscene missionFailedCutscene();
 
   // IN_PROGRESS for a mission not started yet.
-  void openMission(int missionId);
 };
 
 void registerMap_X1_1(engine::MapRegistry& registry);
