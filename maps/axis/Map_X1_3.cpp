@@ -178,6 +178,26 @@ void Map_X1_3::loadValues() {
   numberOfWavesSpawnedL = readValue<int>("numberOfWavesSpawnedL");
   lastAttackersHqSpawnedInRound = readValue<int>("lastAttackersHqSpawnedInRound");
   lastAttackersLSpawnedInRound = readValue<int>("lastAttackersLSpawnedInRound");
+
+  // The cutscene queue is not in the saved game. A game saved in the computer's
+  // turn would lose the second briefing and the ends of the counted missions
+  // (no further event may come to end them), so what the missions show as due
+  // and not played is queued again.
+  if (sm.getCurrentTurn() >= 1 &&
+      sm.getMissionStatus(missionIds::defBase) == MissionStatus::NOT_STARTED) {
+    utils.addCutsceneToQueue(defPlayerBuildingCutscene());
+  }
+  requeueReachedEnd(missionIds::destroyPlanes, planeFinishedCutscene());
+  requeueReachedEnd(missionIds::destroyInDefenses, inTrenchFinishedCutscene());
+  requeueReachedEnd(missionIds::getAirfields, airfieldFinishedCutscene());
+}
+
+void Map_X1_3::requeueReachedEnd(int missionId, const Cutscene& ending) {
+  const int target = sm.getMaxMissionProgress(missionId);
+  if (target > 0 && sm.getMissionProgress(missionId) >= target &&
+      sm.getMissionStatus(missionId) != MissionStatus::ACCOMPLISHED) {
+    utils.addCutsceneToQueue(ending, missionId);
+  }
 }
 
 void Map_X1_3::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
