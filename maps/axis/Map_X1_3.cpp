@@ -57,7 +57,6 @@ Map_X1_3::Map_X1_3(const engine::EngineInterfaces& engine)
       hqTiles{{7, 20}, {7, 20}, {7, 20}},
       leaderSpawnTiles{{12, 23}, {13, 23}, {14, 23}} {
   exposeShowCutscenes();
-  exposeShowParameters();
   exposeStandardEndings();
   for (const AttackWarning& w : attackWarnings) {
     exposeAttackedWarning(std::string(w.callback), w.templateId);
