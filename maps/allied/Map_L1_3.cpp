@@ -376,19 +376,16 @@ void Map_L1_3::spawnPlaneWave(int airfieldId) {
 // Heavier planes come more often as the rounds go by; each slot is drawn on its own.
 void Map_L1_3::setUpPlaneUnitPattern() {
   for (int& slot : planeWavePattern) {
-    const int r = sm.randomInt(0, 1000) + calcRandomFactor();
-    if (r < 500) {
-      slot = Units::X_PLANE_FIGHTER_LIGHT_FOLGORE;
-    } else if (r < 750) {
-      slot = Units::X_PLANE_FIGHTER_LIGHT_ME109;
-    } else if (r < 900) {
-      slot = Units::X_PLANE_FIGHTER_HEAVY;
-    } else if (r < 950) {
-      slot = Units::X_PLANE_BOMBER_DIVE;
-    } else {
-      slot = Units::X_PLANE_BOMBER_MEDIUM;
-    }
+    slot = planeForRoll(sm.randomInt(0, 1000) + calcRandomFactor());
   }
+}
+
+int Map_L1_3::planeForRoll(int r) {
+  if (r < 500) return Units::X_PLANE_FIGHTER_LIGHT_FOLGORE;
+  if (r < 750) return Units::X_PLANE_FIGHTER_LIGHT_ME109;
+  if (r < 900) return Units::X_PLANE_FIGHTER_HEAVY;
+  if (r < 950) return Units::X_PLANE_BOMBER_DIVE;
+  return Units::X_PLANE_BOMBER_MEDIUM;
 }
 
 int Map_L1_3::calcRandomFactor() {

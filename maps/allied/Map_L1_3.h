@@ -158,6 +158,8 @@ class Map_L1_3 : public MissionScript {
 
   void spawnPlaneWave(int airfieldId);
   void setUpPlaneUnitPattern();
+  // The plane of one slot for a roll total (a draw from 0 to 1000 plus the round factor).
+  static int planeForRoll(int r);
   int calcRandomFactor();
   void onPlaneWaveUnitDestroyed(int currentUnitId);
   void onEnemyAirfieldCaptured(const engine::UnitPtr& capturingUnit,
