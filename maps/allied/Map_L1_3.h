@@ -9,9 +9,10 @@
 // counter-waves attack it.
 //
 // The file reads in the order of the map layout: initialisation (constants,
-// tables, saved globals), start, triggers, AI orders, missions, cutscenes,
-// end of game, unit aids (airfields and plane waves, convoy, city guns and
-// counter-waves), getters and setters.
+// tables, saved globals), start, triggers, AI orders, missions, cutscenes and
+// end of game of the city; then, as unit aids, the airfields with their plane
+// waves, the convoy, and the city guns and counter-waves, each with its own
+// handlers and cutscenes; last the getters and setters.
 #pragma once
 
 #include <array>
