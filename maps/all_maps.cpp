@@ -7,6 +7,7 @@ namespace maps {
 void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
@@ -15,6 +16,7 @@ const engine::MapRegistry& allMaps() {
     registerMissionFramework(r);
     registerMap_L1_1(r);
     registerMap_X1_1(r);
+    registerMap_X1_2(r);
     registerMap_X4_1(r);
     return r;
   }();
