@@ -1,6 +1,7 @@
 #include "maps/axis/Map_X1_2.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ Map_X1_2::Map_X1_2(const engine::EngineInterfaces& engine)
       },
       heavySquadsDiscovered(heavySquadsToDestroy, 0) {
   exposeShowCutscenes();
-  exposeShowParameters();
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::X_LEADER_CAR);
   expose("onGameStart", &Map_X1_2::onGameStart);
@@ -296,8 +296,8 @@ void Map_X1_2::checkForAttackedSquad(int tileX, int tileY, int squadId) {
                          group.fallbackY);
       return;
     }
-    if (std::find(group.releasingSquads.begin(), group.releasingSquads.end(), squadId) !=
-        group.releasingSquads.end()) {
+    const auto releasing = std::span(group.releasingSquads).first(group.releasingCount);
+    if (std::find(releasing.begin(), releasing.end(), squadId) != releasing.end()) {
       allowMovement(group.mainSquad, group.orderKey);
       return;
     }

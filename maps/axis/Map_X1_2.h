@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "engine/map_registry.h"
@@ -94,16 +95,17 @@ class Map_X1_2 : public MissionScript {
     int heavySquad;
     int mainSquad;
     int postX, postY;
-    std::array<int, 4> releasingSquads;  // -1 past the group's own
+    std::array<int, 4> releasingSquads;  // the first releasingCount of them
+    std::size_t releasingCount;
     std::string_view orderKey;
     int fallbackX, fallbackY;
   };
   static constexpr int ambushPostRadius = 3;
   static constexpr std::array<AmbushGroup, 4> ambushGroups{{
-      {1, 8, 5, 21, {8, 9, -1, -1}, "ambush1Order", 13, 26},
-      {2, 10, 20, 16, {10, -1, -1, -1}, "ambush2Order", 21, 24},
-      {3, 11, 8, 6, {11, 12, 13, 14}, "ambush3Order", 11, 11},
-      {4, 15, 19, 11, {15, 16, 17, -1}, "ambush4Order", 15, 3},
+      {1, 8, 5, 21, {8, 9}, 2, "ambush1Order", 13, 26},
+      {2, 10, 20, 16, {10}, 1, "ambush2Order", 21, 24},
+      {3, 11, 8, 6, {11, 12, 13, 14}, 4, "ambush3Order", 11, 11},
+      {4, 15, 19, 11, {15, 16, 17}, 3, "ambush4Order", 15, 3},
   }};
   // What an order key holds once its group has been sent out.
   static constexpr int groupSentOut = -2;

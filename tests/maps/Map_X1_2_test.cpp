@@ -423,7 +423,9 @@ class Map_X1_2_Briefing : public Map_X1_2_Test,
 TEST_P(Map_X1_2_Briefing, ShowsTheEngineerWhereHeIs) {
   const auto& c = GetParam();
   startAndPlayIntro();
-  if (c.moveTo) ASSERT_TRUE(sim.moveUnit(kEngineer, c.moveTo->first, c.moveTo->second));
+  if (c.moveTo) {
+    ASSERT_TRUE(sim.moveUnit(kEngineer, c.moveTo->first, c.moveTo->second));
+  }
   if (c.gone) destroy({kEngineer});
   ASSERT_TRUE(sim.settle());
   sim.endTurn(2);
