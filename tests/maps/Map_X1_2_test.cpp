@@ -227,6 +227,8 @@ TEST_F(Map_X1_2_Test, FoundSquadsStayFoundAcrossAResume) {
 
 // Where an attack leaves each of the four groups, all held beforehand.
 enum class Group { Held, Released, SentOut };
+// Where each group falls back to, beside its heavy squad.
+const std::pair<int, int> kFallback[] = {{13, 26}, {21, 24}, {11, 11}, {15, 3}};
 
 struct AttackCase {
   const char* name;
@@ -267,8 +269,7 @@ TEST_P(Map_X1_2_Attack, TheGroupsReactAsTheFightSays) {
       EXPECT_EQ(orders[0].radius, 4);
       EXPECT_EQ(orders[0].flags, std::set<int>{AiOrderFlag::FLAG_KILL_ALL_AT_WAY});
       EXPECT_EQ(orders[1].aiOrder, AiOrder::DEFEND);
-      EXPECT_EQ(std::make_pair(orders[1].x, orders[1].y),
-                std::make_pair(group.fallbackX, group.fallbackY));
+      EXPECT_EQ(std::make_pair(orders[1].x, orders[1].y), kFallback[g]);
       EXPECT_EQ(orders[1].radius, 3);
       EXPECT_TRUE(orders[1].flags.empty());
     } else {
@@ -378,23 +379,35 @@ TEST_F(Map_X1_2_Test, AGroupIsArmedReleasedSentOutAndReArmed) {
 // Every squad of the table gets its standing order once its list is empty,
 // the mines none; a squad with an order left gets nothing.
 TEST_F(Map_X1_2_Test, StandingOrdersForEverySquadButTheMines) {
+  struct Expected {
+    int squad, x, y, radius;
+    const char* heldUnder;  // the main ambush squads' key; nullptr for the others
+  };
+  const Expected expected[] = {
+      {1, 13, 26, 2, nullptr},         {2, 20, 24, 3, nullptr},
+      {3, 11, 11, 3, nullptr},         {4, 16, 4, 2, nullptr},
+      {8, 5, 21, 3, "ambush1Order"},   {9, 7, 27, 4, nullptr},
+      {10, 20, 16, 3, "ambush2Order"}, {11, 8, 6, 3, "ambush3Order"},
+      {12, 7, 7, 4, nullptr},          {13, 8, 6, 6, nullptr},
+      {14, 8, 5, 4, nullptr},          {15, 19, 11, 3, "ambush4Order"},
+      {16, 12, 5, 3, nullptr},         {17, 14, 8, 3, nullptr},
+  };
   startAndPlayIntro();
   sim.endTurn();
-  for (const auto& o : Map::standingOrders) {
-    const auto orders = sim.orders(o.squadId);
-    ASSERT_EQ(orders.size(), 1u) << o.squadId;
+  for (const Expected& e : expected) {
+    SCOPED_TRACE("squad " + std::to_string(e.squad));
+    const auto orders = sim.orders(e.squad);
+    ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].aiOrder, AiOrder::DEFEND);
-    EXPECT_EQ(std::make_pair(orders[0].x, orders[0].y), std::make_pair(o.x, o.y));
-    EXPECT_EQ(orders[0].radius, o.radius);
-    EXPECT_TRUE(orders[0].flags.empty()) << o.squadId;
-  }
-  for (const auto& g : Map::ambushGroups) {
-    const auto orders = sim.orders(g.mainSquad);
-    ASSERT_EQ(orders.size(), 1u) << g.mainSquad;
-    EXPECT_EQ(std::make_pair(orders[0].x, orders[0].y), std::make_pair(g.postX, g.postY));
-    EXPECT_EQ(orders[0].radius, 3);
-    EXPECT_EQ(orders[0].flags, std::set<int>{AiOrderFlag::FLAG_DONT_MOVE});
-    EXPECT_EQ(dictInt(std::string(g.orderKey)), orders[0].id);
+    EXPECT_EQ(std::make_pair(orders[0].x, orders[0].y), std::make_pair(e.x, e.y));
+    EXPECT_EQ(orders[0].radius, e.radius);
+    EXPECT_EQ(orders[0].targetUnit, -1);
+    if (e.heldUnder != nullptr) {
+      EXPECT_EQ(orders[0].flags, std::set<int>{AiOrderFlag::FLAG_DONT_MOVE});
+      EXPECT_EQ(dictInt(e.heldUnder), orders[0].id);
+    } else {
+      EXPECT_TRUE(orders[0].flags.empty());
+    }
   }
   EXPECT_EQ(sim.orderCount(Map::enemySquadIds::mines), 0);
 
