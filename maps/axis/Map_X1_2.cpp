@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shared/constants.h"
+#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -96,20 +97,9 @@ void Map_X1_2::loadValues() {
       sm.getMissionStatus(missionIds::disarmMines) == MissionStatus::NOT_STARTED) {
     utils.addCutsceneToQueue(mineCutscene());
   }
-  const auto countReached = [this](int missionId, int target) {
-    const int status = sm.getMissionStatus(missionId);
-    return status != MissionStatus::ACCOMPLISHED && status != MissionStatus::FAILED &&
-           sm.getMissionProgress(missionId) >= target;
-  };
-  if (countReached(missionIds::disarmMines, minesToDisarm)) {
-    utils.addCutsceneToQueue(mineFinishedCutscene(), missionIds::disarmMines);
-  }
-  if (countReached(missionIds::scoutAll, heavySquadsToDestroy)) {
-    utils.addCutsceneToQueue(scoutFinishedCutscene(), missionIds::scoutAll);
-  }
-  if (countReached(missionIds::destroyHeavySquads, heavySquadsToDestroy)) {
-    utils.addCutsceneToQueue(victoryCutscene(), missionIds::destroyHeavySquads);
-  }
+  requeueReachedEnding(sm, utils, missionIds::disarmMines, mineFinishedCutscene());
+  requeueReachedEnding(sm, utils, missionIds::scoutAll, scoutFinishedCutscene());
+  requeueReachedEnding(sm, utils, missionIds::destroyHeavySquads, victoryCutscene());
 }
 
 void Map_X1_2::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
