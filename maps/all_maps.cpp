@@ -7,6 +7,9 @@ namespace maps {
 void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerMap_Ai_Test(engine::MapRegistry&);
+void registerTest(engine::MapRegistry&);
+void registerTri_land_script(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -14,6 +17,9 @@ const engine::MapRegistry& allMaps() {
     registerMissionFramework(r);
     registerMap_L1_1(r);
     registerMap_X1_1(r);
+    registerMap_Ai_Test(r);
+    registerTest(r);
+    registerTri_land_script(r);
     return r;
   }();
   return registry;
