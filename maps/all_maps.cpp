@@ -7,6 +7,8 @@ namespace maps {
 void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerMap_X1_3(engine::MapRegistry&);
+void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_Ai_Test(engine::MapRegistry&);
 void registerTest(engine::MapRegistry&);
 void registerTri_land_script(engine::MapRegistry&);
@@ -17,6 +19,8 @@ const engine::MapRegistry& allMaps() {
     registerMissionFramework(r);
     registerMap_L1_1(r);
     registerMap_X1_1(r);
+    registerMap_X1_3(r);
+    registerMap_X4_1(r);
     registerMap_Ai_Test(r);
     registerTest(r);
     registerTri_land_script(r);
