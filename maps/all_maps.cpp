@@ -11,6 +11,9 @@ void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
+void registerMap_Ai_Test(engine::MapRegistry&);
+void registerTest(engine::MapRegistry&);
+void registerTri_land_script(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -22,6 +25,9 @@ const engine::MapRegistry& allMaps() {
     registerMap_X1_2(r);
     registerMap_X1_3(r);
     registerMap_X4_1(r);
+    registerMap_Ai_Test(r);
+    registerTest(r);
+    registerTri_land_script(r);
     return r;
   }();
   return registry;
