@@ -7,6 +7,10 @@ namespace maps {
 void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerPvP_1vs1(engine::MapRegistry&);
+void registerPvP_1vs1_MP3_3(engine::MapRegistry&);
+void registerPvP_1vs1_MP4_1(engine::MapRegistry&);
+void registerPvP_1vs1_DESERT_STORM(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -14,6 +18,10 @@ const engine::MapRegistry& allMaps() {
     registerMissionFramework(r);
     registerMap_L1_1(r);
     registerMap_X1_1(r);
+    registerPvP_1vs1(r);
+    registerPvP_1vs1_MP3_3(r);
+    registerPvP_1vs1_MP4_1(r);
+    registerPvP_1vs1_DESERT_STORM(r);
     return r;
   }();
   return registry;
