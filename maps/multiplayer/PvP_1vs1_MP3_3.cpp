@@ -4,6 +4,10 @@ namespace maps {
 
 PvP_1vs1_MP3_3::PvP_1vs1_MP3_3(const engine::EngineInterfaces& engine)
     : MatchScript("PvP_1vs1_MP3_3", engine) {
+  for (int storm = 1; storm <= stormCount; ++storm) {
+    sandStormIds[storm - 1] = UNSET;
+    currentMovementListPositions[storm - 1] = row(storm).startPosition;
+  }
   expose("onGameStart", &PvP_1vs1_MP3_3::onGameStart);
   expose("onTurnStart", &PvP_1vs1_MP3_3::onTurnStart);
   expose("loadValues", &PvP_1vs1_MP3_3::loadValues);

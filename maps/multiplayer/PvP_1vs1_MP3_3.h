@@ -73,9 +73,10 @@ class PvP_1vs1_MP3_3 : public MatchScript {
  private:
   static const SandStorm& row(int storm) { return sandStorms[storm - 1]; }
 
-  // Storm N's id and loop position at element N - 1.
-  std::array<int, 6> sandStormIds{UNSET, UNSET, UNSET, UNSET, UNSET, UNSET};
-  std::array<int, 6> currentMovementListPositions{22, 19, 18, 11, 8, 7};
+  // Storm N's id and loop position at element N - 1; the positions start where
+  // the storms do.
+  std::array<int, stormCount> sandStormIds;
+  std::array<int, stormCount> currentMovementListPositions;
 };
 
 void registerPvP_1vs1_MP3_3(engine::MapRegistry& registry);
