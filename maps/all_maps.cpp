@@ -7,6 +7,8 @@ namespace maps {
 void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerMap_X1_3(engine::MapRegistry&);
+void registerMap_X4_1(engine::MapRegistry&);
 void registerPvP_1vs1(engine::MapRegistry&);
 void registerPvP_1vs1_MP3_3(engine::MapRegistry&);
 void registerPvP_1vs1_MP4_1(engine::MapRegistry&);
@@ -18,6 +20,8 @@ const engine::MapRegistry& allMaps() {
     registerMissionFramework(r);
     registerMap_L1_1(r);
     registerMap_X1_1(r);
+    registerMap_X1_3(r);
+    registerMap_X4_1(r);
     registerPvP_1vs1(r);
     registerPvP_1vs1_MP3_3(r);
     registerPvP_1vs1_MP4_1(r);
