@@ -128,15 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- End checks ------------------------------------------------------------------------------
 
 enum class Blow { DestroyInfantry, CaptureInfantry, CaptureBunker, DestroyLeader, DestroyAxis };
+enum class Winner { Allies, Axis, None };
 
 struct EndCase {
   const char* name;
-  int alliedId;
-  bool infantry, bunker, truck, leftovers;
-  int leaderInMission;
   Blow blow;
-  bool alliesWin;  // when the match ends, who wins
-  bool ends;
+  Winner winner;
+  int alliedId = 0;
+  int leaderInMission = -1;
+  // What the Allied side owns besides its leader tank.
+  bool infantry = true;
+  bool bunker = false;
+  bool truck = false;
+  bool leftovers = false;
 };
 
 class MatchEnd : public MatchScriptTest, public ::testing::WithParamInterface<EndCase> {
@@ -159,8 +163,8 @@ class MatchEnd : public MatchScriptTest, public ::testing::WithParamInterface<En
   }
 };
 
-// Every case but the leader's first takes the Allied leader tank off without a
-// destroyed trigger, so what decides is the end check alone.
+// Every case but the leader's takes the Allied leader tank off first, without a
+// destroyed trigger, so that what decides is the end check alone.
 TEST_P(MatchEnd, TheSideLeftWithNothingThatCountsLoses) {
   const auto& c = GetParam();
   setUp(c.alliedId, c.infantry, c.bunker, c.truck, c.leftovers);
@@ -169,41 +173,36 @@ TEST_P(MatchEnd, TheSideLeftWithNothingThatCountsLoses) {
     ASSERT_TRUE(sim.removeUnit(alliedLeader));
   }
   strike(c.blow);
-  if (!c.ends) {
+  if (c.winner == Winner::None) {
     EXPECT_FALSE(sim.gameOver());
     return;
   }
   ASSERT_TRUE(sim.winner().has_value());
-  EXPECT_EQ(*sim.winner(), c.alliesWin ? allied : axis);
+  EXPECT_EQ(*sim.winner(), c.winner == Winner::Allies ? allied : axis);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MatchEnd,
     ::testing::Values(
-        // name, allied player, infantry, bunker, truck, leftovers, leaderInMission, blow, alliesWin, ends
-        EndCase{"lastUnitDestroyed", 0, true, false, false, false, -1, Blow::DestroyInfantry, false, true},
-        EndCase{"lastUnitDestroyedAlliesAsPlayer1", 1, true, false, false, false, -1,
-                Blow::DestroyInfantry, false, true},
-        EndCase{"lastUnitCaptured", 0, true, false, false, false, -1, Blow::CaptureInfantry, false, true},
-        EndCase{"lastUnitCapturedAlliesAsPlayer1", 1, true, false, false, false, -1,
-                Blow::CaptureInfantry, false, true},
-        EndCase{"bunkerCaptured", 0, false, true, false, false, -1, Blow::CaptureBunker, false, true},
-        EndCase{"minesBarriersAndCratesDoNotCount", 0, true, false, false, true, -1,
-                Blow::DestroyInfantry, false, true},
-        EndCase{"aTruckCounts", 0, true, false, true, true, -1, Blow::DestroyInfantry, false, false},
-        EndCase{"aBunkerCounts", 0, true, true, false, false, -1, Blow::DestroyInfantry, false, false},
-        EndCase{"leaderGoalStillEndsOnNothingLeft", 1, true, false, false, false, 0,
-                Blow::DestroyInfantry, false, true},
-        EndCase{"leaderTankInDestroyMatch", 0, true, false, true, false, -1, Blow::DestroyLeader,
-                false, true},
-        EndCase{"leaderTankInLeaderMatchAlliesAsPlayer1", 1, true, false, true, false, 0,
-                Blow::DestroyLeader, false, true},
-        EndCase{"leaderTankWasTheLastUnit", 1, false, false, false, true, -1, Blow::DestroyLeader,
-                false, true},
-        EndCase{"axisLosesEverything", 0, true, false, false, false, -1, Blow::DestroyAxis, true,
+        EndCase{"lastUnitDestroyed", Blow::DestroyInfantry, Winner::Axis},
+        EndCase{"lastUnitDestroyedAlliesAsPlayer1", Blow::DestroyInfantry, Winner::Axis, 1},
+        EndCase{"lastUnitCaptured", Blow::CaptureInfantry, Winner::Axis},
+        EndCase{"lastUnitCapturedAlliesAsPlayer1", Blow::CaptureInfantry, Winner::Axis, 1},
+        EndCase{"bunkerCaptured", Blow::CaptureBunker, Winner::Axis, 0, -1, false, true},
+        EndCase{"minesBarriersAndCratesDoNotCount", Blow::DestroyInfantry, Winner::Axis, 0, -1,
+                true, false, false, true},
+        EndCase{"aTruckCounts", Blow::DestroyInfantry, Winner::None, 0, -1, true, false, true,
                 true},
-        EndCase{"axisLosesEverythingAlliesAsPlayer1", 1, true, false, false, false, 0,
-                Blow::DestroyAxis, true, true}),
+        EndCase{"aBunkerCounts", Blow::DestroyInfantry, Winner::None, 0, -1, true, true},
+        EndCase{"leaderMatchStillEndsOnNothingLeft", Blow::DestroyInfantry, Winner::Axis, 1, 0},
+        EndCase{"leaderTankInDestroyMatch", Blow::DestroyLeader, Winner::Axis, 0, -1, true,
+                false, true},
+        EndCase{"leaderTankInLeaderMatchAlliesAsPlayer1", Blow::DestroyLeader, Winner::Axis, 1,
+                0, true, false, true},
+        EndCase{"leaderTankWasTheLastUnit", Blow::DestroyLeader, Winner::Axis, 1, -1, false,
+                false, false, true},
+        EndCase{"axisLosesEverything", Blow::DestroyAxis, Winner::Allies},
+        EndCase{"axisLosesEverythingAlliesAsPlayer1", Blow::DestroyAxis, Winner::Allies, 1, 0}),
     test_support::ByName());
 
 // The engine clears a bunker without changing its owner here, so the owner
