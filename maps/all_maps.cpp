@@ -14,6 +14,10 @@ void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_Ai_Test(engine::MapRegistry&);
 void registerTest(engine::MapRegistry&);
 void registerTri_land_script(engine::MapRegistry&);
+void registerPvP_1vs1(engine::MapRegistry&);
+void registerPvP_1vs1_MP3_3(engine::MapRegistry&);
+void registerPvP_1vs1_MP4_1(engine::MapRegistry&);
+void registerPvP_1vs1_DESERT_STORM(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -28,6 +32,10 @@ const engine::MapRegistry& allMaps() {
     registerMap_Ai_Test(r);
     registerTest(r);
     registerTri_land_script(r);
+    registerPvP_1vs1(r);
+    registerPvP_1vs1_MP3_3(r);
+    registerPvP_1vs1_MP4_1(r);
+    registerPvP_1vs1_DESERT_STORM(r);
     return r;
   }();
   return registry;
