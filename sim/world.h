@@ -74,7 +74,7 @@ class UnitRecord final : public engine::Unit {
     attacksPerTurn = n;
   }
   bool hasAttacksLeft() const override { return attacksLeft > 0; }
-  bool getIsHidden() const override { return hidden; }
+  bool getIsHidden() const override { return hidden || camouflaged; }
   bool getIsEntrenched() const override { return entrenched; }
   double getSupplyLoad() const override { return supply; }
   void setSupplyLoad(double v) override { supply = v; }
@@ -166,7 +166,9 @@ struct World {
   // holding them until the next save; lookups skip them).
   std::map<int, UnitRecordPtr> units;
   int nextUnitId = 1000;
-  std::shared_ptr<std::set<Tile>> smoke = std::make_shared<std::set<Tile>>();
+  std::shared_ptr<std::set<Tile>> smoke = std::make_shared<std::set<Tile>>();  // every smoked tile
+  std::set<Tile> lastingSmoke;       // set before the game: never clears
+  std::map<Tile, int> firedSmoke;    // tile -> the player whose smoke round put it there
   std::set<Tile> fogRevealed;                 // tiles currently given sight of
   std::set<Tile> blackFogRevealed;            // uncovered for good
   std::map<int, Sandstorm> sandstorms;
