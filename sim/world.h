@@ -22,6 +22,9 @@ namespace sim {
 
 using Tile = std::pair<int, int>;  // (x, y)
 
+// The widest and tallest map the sim takes (a save of a larger one is refused).
+inline constexpr int kMaxMapSide = 4096;
+
 // A unit or a mine. The unit objects handed to scripts are these records, so a
 // destroyed unit stays readable (the record lives while anyone holds it) while
 // the world's lookups no longer find it.
