@@ -306,7 +306,7 @@ class Runner {
           event(c, sim_.mineDisarmed(c.integer(0)));
           break;
         }
-        std::vector<int> mines = resolve(c, c.unit(1));
+        std::vector<int> mines = resolve(c, c.unit(1), true);
         if (!mines.empty()) event(c, sim_.mineDisarmed(c.integer(0), mines.front()));
         break;
       }
