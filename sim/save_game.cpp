@@ -90,9 +90,12 @@ int wholeIn(const json& j, const char* key, const std::string& where, long long 
   const json& v = j.at(key);
   const std::string field = where + key;
   if (!v.is_number_integer()) throw std::runtime_error(field + ": " + v.dump() + " is not a whole number");
-  const bool fits = v.is_number_unsigned() ? v.get<unsigned long long>() <= static_cast<unsigned long long>(high)
-                                           : v.get<long long>() <= high;
-  if (!fits || (!v.is_number_unsigned() && v.get<long long>() < low))
+  // Non-negative numbers are kept unsigned: compare them as such, so 2^63 and above do not wrap.
+  const bool fits = v.is_number_unsigned()
+                        ? v.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                              static_cast<long long>(v.get<unsigned long long>()) >= low
+                        : v.get<long long>() <= high && v.get<long long>() >= low;
+  if (!fits)
     throw std::runtime_error(field + ": " + v.dump() + " is out of range (" + std::to_string(low) + " to " +
                              std::to_string(high) + ")");
   return static_cast<int>(v.get<long long>());
