@@ -206,15 +206,15 @@ TEST_F(SimTest, FirstSpawnIdNumbersTheEnginesUnitsAndBoundsThePlacedOnes) {
 TEST_F(SimTest, ACallOfEndlessOperationsIsEndedAndAWaitResetsTheCount) {
   start(hook);
   inCall([](engine::ScriptManager& sm) {
-    for (int i = 0; i < 600000; ++i) sm.getCurrentTurn();
+    for (int i = 0; i < 600000; ++i) sm.removeAllMarkers();
     sm.wait(0);
-    for (int i = 0; i < 600000; ++i) sm.getCurrentTurn();
+    for (int i = 0; i < 600000; ++i) sm.removeAllMarkers();
     sm.log("waiting call done");
   });
   sim.runFor(1);
   EXPECT_EQ(sim.errorCount(), 0u);
   inCall([](engine::ScriptManager& sm) {
-    for (;;) sm.getCurrentTurn();
+    for (;;) sm.removeAllMarkers();
   });
   EXPECT_THAT(errors(), ElementsAre(HasSubstr("more than 1000000 engine operations")));
   EXPECT_EQ(sim.errorCount(), 1u);
