@@ -1,5 +1,8 @@
 #include "maps/allied/Map_L1_2.h"
 
+#include <utility>
+#include <vector>
+
 #include "shared/constants.h"
 #include "shared/units.h"
 
@@ -340,8 +343,13 @@ void Map_L1_2::startMinefieldCutscene() {
     sm.moveUnitEx(secondEngineerId, 2, 14, true);
   }
   sm.moveCameraEx(2, 13, 0.7, 1, true);
-  const UnitPtr firstEngineer = units.getUnitById(firstEngineerId);
-  const UnitPtr secondEngineer = units.getUnitById(secondEngineerId);
+  // Where the engineers stand now is where the markers go.
+  std::vector<std::pair<int, int>> engineerTiles;
+  for (int id : {firstEngineerId, secondEngineerId}) {
+    if (const UnitPtr engineer = units.getUnitById(id)) {
+      engineerTiles.emplace_back(engineer->getX(), engineer->getY());
+    }
+  }
 
   // A mine for the engineers to find, beside (3, 11) when a unit stands there.
   if (!units.getUnitAt(3, 11)) {
@@ -355,8 +363,7 @@ void Map_L1_2::startMinefieldCutscene() {
   if (firstEngineerId >= 0) sm.detectMines(firstEngineerId);
   sm.wait(2);
 
-  if (firstEngineer) sm.showMarkerAt(firstEngineer->getX(), firstEngineer->getY());
-  if (secondEngineer) sm.showMarkerAt(secondEngineer->getX(), secondEngineer->getY());
+  for (auto [x, y] : engineerTiles) sm.showMarkerAt(x, y);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_2_SECONDARY2_FLAVOR4, 5);
   sm.removeAllMarkers();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_2_SECONDARY3_FLAVOR1, 5);
