@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ constexpr int kAirfield = Map::ENEMY_AIRFIELD_UNIT_ID;
 constexpr int kLeader = Map::ENEMY_LEADER_ID;
 constexpr int kLeaderTank = 1001;  // the player's, driven in by the intro
 constexpr int kLeaderX = 24, kLeaderY = 14;
-// The eleven Axis tanks, templates 40 to 46.
-constexpr int kTanks[] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 38, 39};
+// The twelve Axis tanks, templates 40 to 46.
+constexpr int kTanks[] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 38, 39};
 
 void placeWorld(sim::Simulator& sim) {
   const cli::Scenario scenario =
@@ -63,7 +64,10 @@ class MapL1_2Test : public test_support::MapSimTest {
     ASSERT_TRUE(sim.settle());
   }
   void destroyTanks(int count) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(sim.destroyUnit(kTanks[tanksDestroyed_++]));
+    for (int i = 0; i < count; ++i) {
+      ASSERT_LT(tanksDestroyed_, static_cast<int>(std::size(kTanks)));
+      ASSERT_TRUE(sim.destroyUnit(kTanks[tanksDestroyed_++]));
+    }
   }
   void disarmMines(int count) {
     for (int i = 0; i < count; ++i) ASSERT_TRUE(sim.mineDisarmed(1));
@@ -283,7 +287,9 @@ TEST_P(MapL1_2Losses, TheSecondLossFailsTheMap) {
   sim.endTurn();
   loseWolverines(c.inTheComputersTurn);
   ASSERT_TRUE(sim.settle());
-  if (c.inTheComputersTurn > 0) EXPECT_FALSE(sim.gameOver());
+  if (c.inTheComputersTurn > 0) {
+    EXPECT_FALSE(sim.gameOver());
+  }
   if (!sim.gameOver()) {
     sim.endTurn();
     ASSERT_TRUE(sim.settle());
