@@ -140,6 +140,9 @@ bool MissionScript::addStandingOrders(int squadId, std::span<const StandingOrder
     for (int flag = 0; flag < 32; ++flag) {
       if (o.flags & flagBit(flag)) sm.enableOrderFlag(orderId, flag);
     }
+    if (o.preventCaptureUnitCount > 0) {
+      sm.setPreventCaptureUnitCount(orderId, o.preventCaptureUnitCount);
+    }
   }
   return given;
 }

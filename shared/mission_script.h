@@ -127,9 +127,8 @@ class MissionScript : public engine::MapScript {
   bool needsNewOrders(int squadId, const engine::ObjectListPtr& orders);
 
   // An order a computer squad gets again whenever its list runs empty (a squad may have
-  // several rows, given in table order). The tile is -1, -1
-  // when the order guards a unit (targetUnit); flags is a set of AiOrderFlag bits
-  // (flagBit(AiOrderFlag::FLAG_DONT_MOVE) | ...).
+  // several rows, given in table order). The tile is -1, -1 when the order guards a unit
+  // (targetUnit); flags is a set of AiOrderFlag bits (flagBit(AiOrderFlag::FLAG_DONT_MOVE)).
   struct StandingOrder {
     int squadId;
     int x;
@@ -138,6 +137,7 @@ class MissionScript : public engine::MapScript {
     int radius;
     int kind = AiOrder::DEFEND;
     std::uint32_t flags = 0;
+    int preventCaptureUnitCount = 0;  // set on the order when above 0 (a guard of a building)
   };
   static constexpr std::uint32_t flagBit(int aiOrderFlag) { return std::uint32_t{1} << aiOrderFlag; }
   // The squad's standing orders from the table, after one log line "received"; false,
