@@ -43,8 +43,8 @@ void placeWorld(sim::Simulator& sim) {
   sim.setMapSize(scenario.setup.width, scenario.setup.height);
   sim.setSeed(scenario.setup.seed);
   for (const cli::Placement& p : scenario.setup.placements) {
-    const sim::UnitSpec spec = test_support::unit(p);
-    ASSERT_TRUE(p.mine ? sim.placeMine(spec) : sim.placeUnit(spec)) << p.id;
+    const sim::UnitSpec placed = test_support::unit(p);
+    ASSERT_TRUE(p.mine ? sim.placeMine(placed) : sim.placeUnit(placed)) << p.id;
   }
 }
 
