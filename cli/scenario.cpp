@@ -381,6 +381,14 @@ void parseSubtitleNow(Reader& r, Command& c) {
 }
 
 void parseExpectLog(Reader& r, Command& c) { c.args.emplace_back(r.rest("TEXT")); }
+// balance army | balance squad S
+void parseBalance(Reader& r, Command& c) {
+  if (!r.choice("REPORT", "army", "squad")) {
+    c.op = Op::BalanceSquad;
+    c.args.emplace_back(r.nonNegative("S"));
+  }
+  r.end();
+}
 void parseInput(Reader& r, Command& c) {
   c.args.emplace_back(r.choice("STATE", "blocked", "free"));
   r.end();
@@ -428,6 +436,7 @@ const std::map<std::string_view, PlayCommand>& playCommands() {
       {"release", {Op::Release, "c:BUTTON"}},
       {"save", {Op::Save, "w:FILE"}},
       {"resume", {Op::Resume, "w:FILE"}},
+      {"balance", {Op::BalanceArmy, "", parseBalance}},
   };
   return kTable;
 }

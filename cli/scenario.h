@@ -85,6 +85,8 @@ enum class Op {
   Deselect, SelectTile, DeselectTile, Button, ButtonOff, Build, Supply, Occupy, Unload,
   Purchase, BunkerCleared, MineDisarmed, MineDetected, MineTriggered, Drop, Airstrike, Radar,
   SmokeRound, DefendHelp, CompleteOrder, Cursor, Release, Save, Resume,
+  // the balancing reports a map script may ask for
+  BalanceArmy, BalanceSquad,
   // expectations
   ExpectMission, ExpectMissionGone, ExpectOver, ExpectWinner, ExpectRunning, ExpectSubtitle,
   ExpectSubtitleNow, ExpectLog, ExpectUnitAt, ExpectUnitGone, ExpectSquad, ExpectDict,

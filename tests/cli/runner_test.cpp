@@ -167,6 +167,31 @@ expect running
   EXPECT_THAT(out, HasSubstr("expectations: 2 held, 1 failed; 2 event(s) could not happen"));
 }
 
+// A report of tab-joined pieces, checked word by word; the report belongs to
+// the loaded script, so a resume starts it afresh.
+TEST_F(MissionSimRun, BalanceReportsReachTheLogAndExpectLogReadsTheirTabsAsSpaces) {
+  std::string scn = write("balance.scn", R"(unit 1 L_INFANTRY_MG player 0 at 1 1
+unit 10 X_INFANTRY_MG player 1 squad 5 at 5 5
+start
+balance army
+expect log _____DMG P: 250 = 65 % E: 250 = 67 %
+expect log Number of player units: 1 / Number of enemy units: 1
+expect log _____DMG P: 251
+balance squad 5
+expect log _____NUMBER_OF_UNITS_IN_SQUAD 5 : 1
+expect log _____DMG 250 = 100 %
+save mid.save
+resume mid.save
+balance squad 5
+expect log _____DMG 250 = 0 %
+)");
+  EXPECT_EQ(run({"play", "Test_Counter", scn}), cli::kExpectationFailed);
+  EXPECT_THAT(out_, HasSubstr("> balance army"));
+  EXPECT_THAT(out_, HasSubstr("> balance squad 5"));
+  EXPECT_THAT(out_, HasSubstr(scn + ":7: expect log _____DMG P: 251: expected"));
+  EXPECT_THAT(out_, HasSubstr("expectations: 5 held, 1 failed"));
+}
+
 TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
   std::string good = write("good.scn", "start\n");
   std::string garbage = write("garbage.save", "{ not json");

@@ -129,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "off the 5x5 map", 2},
         BadCase{"UnknownField", "start\nset 4 armour 3\n", "unknown field 'armour'", 2},
         BadCase{"NegativeWait", "start\nwait -5\n", "SECONDS: expected a number of 0 or more", 2},
-        BadCase{"SmokeOffTheMap", "smoke 30 2\nsize 20 20\nstart\n", "smoke: tile 30,2 is off the 20x20 map", 1}),
+        BadCase{"SmokeOffTheMap", "smoke 30 2\nsize 20 20\nstart\n", "smoke: tile 30,2 is off the 20x20 map", 1},
+        BadCase{"BalanceWithoutReport", "start\nbalance\n", "missing REPORT", 2},
+        BadCase{"UnknownBalanceReport", "start\nbalance navy\n", "REPORT: expected army or squad, found 'navy'", 2},
+        BadCase{"BalanceSquadWithoutId", "start\nbalance squad\n", "missing S", 2},
+        BadCase{"BalanceArmyWithSquad", "start\nbalance army 3\n", "unexpected '3'", 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ScenarioParse, RefusesAFileWithoutStartAndAMissingFile) {
