@@ -183,6 +183,7 @@ struct SmokeRound {
   int x, y;
   std::vector<int> units;
   bool selectMortarBefore = false;  // prunes the list first
+  bool aTurnLater = false;          // the smoke fired so far has cleared
 };
 
 struct SmokeCase {
@@ -200,6 +201,7 @@ TEST_P(MapL2_1Smoke, CountsEachUnitOnceWhileItStaysInSmoke) {
   startAndPlayIntro();
   openBriefing();
   for (const SmokeRound& r : c.rounds) {
+    if (r.aTurnLater) endTurns(2);
     if (r.selectMortarBefore) {
       ASSERT_TRUE(sim.selectUnit(kMortar));
       play();
@@ -211,11 +213,6 @@ TEST_P(MapL2_1Smoke, CountsEachUnitOnceWhileItStaysInSmoke) {
   EXPECT_EQ(dictList("_unitsInSmoke"), c.listAfter);
   EXPECT_EQ(sim.missionStatus(M::SMOKE_UNITS),
             c.accomplished ? MissionStatus::ACCOMPLISHED : MissionStatus::IN_PROGRESS);
-}
-
-std::vector<int> joined(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,14 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {kInfantry, kTank},
                   false},
-        // The tank stands beside the smoked tile: found out of smoke, it counts again.
+        // A turn later the first smoke has cleared; a round on the infantry alone
+        // puts it back in smoke, and the mortar's selection finds only the tank
+        // out of it: the tank counts again, the infantry does not.
         SmokeCase{"AUnitFoundOutOfSmokeCountsAgain",
-                  {{4, 20, {kInfantry, kTank}}, {4, 20, {kInfantry, kTank}, true}},
+                  {{4, 20, {kInfantry, kTank}},
+                   {4, 20, {kInfantry}, false, true},
+                   {2, 19, {kTank, kInfantry}, true}},
                   3,
                   {kInfantry, kTank},
                   false},
         SmokeCase{"WithoutAMortarSelectedTheListIsNotPruned",
-                  {{4, 20, {kTank}}, {4, 20, {kTank}}},
+                  {{4, 20, {kTank}}, {4, 20, {kTank}, false, true}},
                   1,
                   {kTank},
                   false},
@@ -292,7 +293,9 @@ TEST_P(MapL2_1EarlyCount, TheOpeningCarriesTheCount) {
   EXPECT_EQ(progress(M::DESTROY_ENEMY_SQUADS), c.outposts);
   EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_SQUADS),
             c.outposts == 3 ? MissionStatus::ACCOMPLISHED : MissionStatus::IN_PROGRESS);
-  if (c.outposts == 3) EXPECT_EQ(shown("T_CAMP_L2_1_CAPTURE_ENEMY_BASE_FLAVOR1"), 1u);
+  if (c.outposts == 3) {
+    EXPECT_EQ(shown("T_CAMP_L2_1_CAPTURE_ENEMY_BASE_FLAVOR1"), 1u);
+  }
 
   if (c.smoked > 0) smoke(4, 20, fodder(0, c.smoked));
   ASSERT_EQ(sim.missionStatus(M::SMOKE_UNITS), MissionStatus::NOT_STARTED);
