@@ -579,6 +579,40 @@ TEST_F(MapL2_1Test, AQueuedOutpostEndingDoesNotWinTwice) {
   EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
 }
 
+// ---- The patrol -----------------------------------------------------------------------------
+
+// The route is given at the computer's first planning and again only once the
+// patrol has walked all of it; the squads with standing orders get nothing more.
+struct PatrolCase {
+  const char* name;
+  int walked;      // orders completed before the computer plans again
+  int ordersThen;  // the patrol's orders after that planning
+};
+
+class MapL2_1Patrol : public MapL2_1Test, public ::testing::WithParamInterface<PatrolCase> {};
+
+TEST_P(MapL2_1Patrol, WalksItsRouteAgainAndAgain) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  EXPECT_EQ(sim.orderCount(S::PATROL), 0);
+  endTurns();
+  ASSERT_EQ(sim.orderCount(S::PATROL), 12);
+  const auto route = sim.orders(S::PATROL);
+  EXPECT_EQ(route.front().x, 15);
+  EXPECT_EQ(route.front().y, 7);
+  EXPECT_EQ(route.back().x, 16);
+  EXPECT_EQ(route.back().y, 13);
+  for (int i = 0; i < c.walked; ++i) ASSERT_TRUE(sim.completeOrder(S::PATROL));
+  endTurns(2);
+  EXPECT_EQ(sim.orderCount(S::PATROL), c.ordersThen);
+  EXPECT_EQ(sim.orderCount(S::DEFENDER_ENEMY_BASE), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, MapL2_1Patrol,
+                         ::testing::Values(PatrolCase{"HalfWay", 5, 7},
+                                           PatrolCase{"AllOfIt", 12, 12}),
+                         test_support::ByName());
+
 // ---- Resume ---------------------------------------------------------------------------------
 
 // Every saved value comes back with the same meaning.
