@@ -80,7 +80,7 @@ json unitJson(const UnitRecord& u) {
           {"capturable", u.capturable}, {"counterAttack", u.counterAttack},
           {"retained", u.retained}, {"camouflaged", u.camouflaged}, {"mine", u.mine},
           {"onMap", u.onMap}, {"carrier", u.carrier}, {"cargo", u.cargo},
-          {"disabledComponents", comps}};
+          {"disabledComponents", comps}, {"otherForm", u.otherForm}};
 }
 UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smoke) {
   auto u = std::make_shared<UnitRecord>();
@@ -103,6 +103,7 @@ UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smo
   u->attackable = j.at("attackable");
   u->capturable = j.at("capturable");
   u->counterAttack = j.at("counterAttack");
+  u->otherForm = j.value("otherForm", -1);
   u->retained = j.at("retained");
   u->camouflaged = j.at("camouflaged");
   u->mine = j.at("mine");
