@@ -205,6 +205,16 @@ TEST_F(MissionSimRun, ListsMapsAndDocumentsTheCommands) {
   EXPECT_EQ(out_, "Test_Counter\nTest_Forgetful\n");
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_THAT(out_, HasSubstr("expect mission ID STATUS [PROGRESS/MAX]"));
+  // Every check and set-up the language has is named in the help.
+  for (const char* name : {"mouse on|off", "template TEMPLATE", "form TEMPLATE OTHER", "random V V",
+                           "allow errors", "switch UNIT", "expect not", "expect log-count", "expect called",
+                           "expect unit UNIT FIELD VALUE", "expect component", "expect button", "expect ability ",
+                           "expect highlight", "expect end-turn", "expect ability-menu", "expect tile",
+                           "expect finger", "expect pad-prompt", "expect fog", "expect black-fog", "expect storm",
+                           "expect order ", "expect xp", "expect progress", "expect trigger", "expect dict KEY empty",
+                           "airstrike PLAYER X Y HITS [ABILITY]", "supply SUPPLIER UNIT [N]", "[attacks N]"}) {
+    EXPECT_THAT(out_, HasSubstr(name));
+  }
   EXPECT_EQ(run({"play", "--help"}), 0);
   EXPECT_THAT(out_, HasSubstr("--resume-each-turn"));
 }
