@@ -146,6 +146,9 @@ struct CheckCase {
   std::string fails;  // the same check with a value that does not
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
 class ScenarioCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ScenarioCheck, HoldsFailsAndNegates) {

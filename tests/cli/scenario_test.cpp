@@ -88,6 +88,9 @@ struct BadCase {
   int line;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class ScenarioRefuses : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ScenarioRefuses, NamingFileAndLine) {

@@ -37,6 +37,9 @@ std::vector<ShippedCase> shippedScenarios() {
   return out;
 }
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const ShippedCase& c, std::ostream* os) { *os << c.name; }
+
 class ShippedScenario : public ::testing::TestWithParam<ShippedCase> {};
 
 TEST_P(ShippedScenario, HoldsWithACleanJournal) {
