@@ -7,6 +7,8 @@ namespace maps {
 void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerMap_X1_3(engine::MapRegistry&);
+void registerMap_X4_1(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -14,6 +16,8 @@ const engine::MapRegistry& allMaps() {
     registerMissionFramework(r);
     registerMap_L1_1(r);
     registerMap_X1_1(r);
+    registerMap_X1_3(r);
+    registerMap_X4_1(r);
     return r;
   }();
   return registry;

@@ -122,16 +122,20 @@ bool MissionScript::needsNewOrders(int squadId, const engine::ObjectListPtr& ord
 }
 
 bool MissionScript::giveStandingOrder(int squadId, std::span<const StandingOrder> table) {
+  bool received = false;
   for (const StandingOrder& o : table) {
     if (o.squadId != squadId) continue;
-    sm.log("received");
+    if (!received) sm.log("received");
+    received = true;
     const int orderId = sm.addOrder(squadId, o.x, o.y, o.targetUnit, o.radius, o.kind);
     for (int flag = 0; flag < 32; ++flag) {
       if (o.flags & flagBit(flag)) sm.enableOrderFlag(orderId, flag);
     }
-    return true;
+    if (o.preventCaptureUnitCount > 0) {
+      sm.setPreventCaptureUnitCount(orderId, o.preventCaptureUnitCount);
+    }
   }
-  return false;
+  return received;
 }
 
 // ---- Missions --------------------------------------------------------------------------------

@@ -126,9 +126,9 @@ class MissionScript : public engine::MapScript {
   // the squad has no orders left; false, writing nothing, when it still has some.
   bool needsNewOrders(int squadId, const engine::ObjectListPtr& orders);
 
-  // One order a computer squad gets again whenever its list runs empty. The tile is -1, -1
-  // when the order guards a unit (targetUnit); flags is a set of AiOrderFlag bits
-  // (flagBit(AiOrderFlag::FLAG_DONT_MOVE) | ...).
+  // An order a computer squad gets again whenever its list runs empty (a squad may have
+  // several rows, given in table order). The tile is -1, -1 when the order guards a unit
+  // (targetUnit); flags is a set of AiOrderFlag bits (flagBit(AiOrderFlag::FLAG_DONT_MOVE)).
   struct StandingOrder {
     int squadId;
     int x;
@@ -137,9 +137,10 @@ class MissionScript : public engine::MapScript {
     int radius;
     int kind = AiOrder::DEFEND;
     std::uint32_t flags = 0;
+    int preventCaptureUnitCount = 0;  // set on the order when above 0 (a guard of a building)
   };
   static constexpr std::uint32_t flagBit(int aiOrderFlag) { return std::uint32_t{1} << aiOrderFlag; }
-  // The squad's standing order from the table, after the log line "received"; false,
+  // The squad's standing orders from the table, after one log line "received"; false,
   // writing nothing, when the table has none for it.
   bool giveStandingOrder(int squadId, std::span<const StandingOrder> table);
 
