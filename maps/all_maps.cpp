@@ -5,8 +5,10 @@ namespace maps {
 // Each map script defines its registration function next to its class; list
 // it here so the linker keeps it.
 void registerMap_L1_1(engine::MapRegistry&);
+void registerMap_L1_3(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 
@@ -15,7 +17,9 @@ const engine::MapRegistry& allMaps() {
     engine::MapRegistry r;
     registerMissionFramework(r);
     registerMap_L1_1(r);
+    registerMap_L1_3(r);
     registerMap_X1_1(r);
+    registerMap_X1_2(r);
     registerMap_X1_3(r);
     registerMap_X4_1(r);
     return r;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shared/constants.h"
+#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -186,17 +187,9 @@ void Map_X1_3::loadValues() {
       sm.getMissionStatus(missionIds::defBase) == MissionStatus::NOT_STARTED) {
     utils.addCutsceneToQueue(defPlayerBuildingCutscene());
   }
-  requeueReachedEnd(missionIds::destroyPlanes, planeFinishedCutscene());
-  requeueReachedEnd(missionIds::destroyInDefenses, inTrenchFinishedCutscene());
-  requeueReachedEnd(missionIds::getAirfields, airfieldFinishedCutscene());
-}
-
-void Map_X1_3::requeueReachedEnd(int missionId, const Cutscene& ending) {
-  const int target = sm.getMaxMissionProgress(missionId);
-  if (target > 0 && sm.getMissionProgress(missionId) >= target &&
-      sm.getMissionStatus(missionId) != MissionStatus::ACCOMPLISHED) {
-    utils.addCutsceneToQueue(ending, missionId);
-  }
+  requeueReachedEnding(sm, utils, missionIds::destroyPlanes, planeFinishedCutscene());
+  requeueReachedEnding(sm, utils, missionIds::destroyInDefenses, inTrenchFinishedCutscene());
+  requeueReachedEnding(sm, utils, missionIds::getAirfields, airfieldFinishedCutscene());
 }
 
 void Map_X1_3::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,

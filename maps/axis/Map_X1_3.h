@@ -252,9 +252,6 @@ class Map_X1_3 : public MissionScript {
   // The last-wave round of a ground source, picked by its spawner word.
   int& lastAttackersSpawnedInRound(std::string_view spawner);
 
-  // Queues the ending of a counted mission whose target was reached but which has not ended.
-  void requeueReachedEnd(int missionId, const Cutscene& ending);
-
   // MOVE to the tile attacking on the way, then ATTACK there.
   void giveAttackOrders(int squadId, int targetX, int targetY);
 
