@@ -22,17 +22,18 @@ constexpr const char* kScenarioHelp = R"(
 Scenario files (see cli/README.md): one command a line, '#' starts a comment.
 UNIT is an instance id or @X,Y (the unit on that tile); destroy and remove also
 take squad:S (the computer's squad S, as in expect squad). Units the engine
-creates get ids from 1000 up; placed ones take ids below 1000. BUTTON is a
-number or an InteractionButton/GlobalAbility name, optionally +N
-(REINFORCEMENT+L_INFANTRY_MG). ABILITY is a GlobalAbility name. Players are 0
-and 1. A relative save FILE lives in the run's own folder; resume needs an
-earlier save of it. Units start with hp 100, ap 4, fuel 100, ammo 100,
+creates get ids from 1000 up (first-spawn-id N moves that); placed ones take
+ids below it. BUTTON is a number or an InteractionButton/GlobalAbility name,
+optionally +N (REINFORCEMENT+L_INFANTRY_MG). ABILITY is a GlobalAbility name.
+Players are 0 and 1. A relative save FILE lives in the run's own folder; resume
+needs an earlier save of it. Units start with hp 100, ap 4, fuel 100, ammo 100,
 supply 0, 1 attack per turn unless a template set-up says otherwise; the
 camera starts on 0,0.
 
 Set-up, before start:
   map NAME | size W H | seed N | platform NAME | damage N | controller on|off
-  mouse on|off | faction PLAYER AXIS|ALLIES | smoke X Y | allow errors
+  mouse on|off | faction PLAYER AXIS|ALLIES | smoke X Y | first-spawn-id N
+  allow errors
   unit ID TEMPLATE player P [squad S] at X Y [hp N] [fuel N] [ammo N] [ap N]
        [supply N] [attacks N] [hidden] [entrenched] [unattackable] [uncapturable]
   mine ID TEMPLATE player P [squad S] at X Y
@@ -41,23 +42,26 @@ Set-up, before start:
 Play:
   start [ARG] | wait SECONDS | settle | end-turn [COUNT] | destroy UNIT
   remove UNIT | move UNIT X Y | set UNIT FIELD VALUE
-  attack ATTACKER DEFENDER [damage N] [aoe UNIT,UNIT,...] | capture CAPTURER UNIT
+  attack ATTACKER DEFENDER [damage N] [aoe UNIT,UNIT,...] [counter N]
+  capture CAPTURER UNIT
   sight DISCOVERER UNIT | select UNIT | deselect UNIT | select-tile PLAYER X Y
   deselect-tile PLAYER X Y | button UNIT BUTTON | button-off UNIT BUTTON
   build PLAYER TEMPLATE X Y | supply SUPPLIER UNIT [N] | occupy EMPLACEMENT UNIT
   unload CARRIER UNIT | purchase PLAYER | bunker-cleared CLEARER BUNKER
-  mine-disarmed PLAYER | mine-detected MINE | mine-triggered MINE
+  mine-disarmed PLAYER [MINE] | mine-detected MINE | mine-triggered MINE
   drop PLAYER TEMPLATE TX TY LX LY | airstrike PLAYER X Y HITS [ABILITY]
   radar PLAYER X Y COUNT | smoke-round MORTAR X Y UNIT,UNIT,... | defend-help SQUAD
   complete-order SQUAD | cursor X Y | release BUTTON | save FILE | resume FILE
+  balance army | balance squad S
   switch UNIT | button UNIT SWITCH+TEMPLATE (switches before the triggers)
 Checks (each may be negated: expect not CHECK...):
   expect mission ID STATUS [PROGRESS/MAX] | expect mission ID gone
   expect over [victory|defeat] | expect winner PLAYER | expect running
   expect subtitle KEY | expect subtitle-now KEY|none | expect log TEXT...
   expect log-count N TEXT... | expect called N TEXT...  (since start or resume;
-    in log texts \# is '#' and \t a tab; an operation's line is its name and
-    its arguments as the script gave them)
+    in log texts \# is '#' and \t a tab, and a run of spaces, tabs or line
+    breaks in a log line reads as one space; an operation's line is its name
+    and its arguments as the script gave them)
   expect unit UNIT at X Y | expect unit UNIT gone | expect squad S N [TEMPLATE]
   expect unit UNIT FIELD VALUE  (hp ap fuel ammo supply attacks template player
     squad attackable capturable hidden retained)
@@ -75,9 +79,11 @@ Checks (each may be negated: expect not CHECK...):
   expect input blocked|free | expect cutscene on|off | expect camera X Y
   expect marker X Y | expect orders SQUAD N
 
-Exit status: 0 every expectation held, 1 one failed or the journal holds a
-script error (unknown callback, exception, wait outside a call) and the
-scenario does not say allow errors, 2 bad input.)";
+Exit status: 0 every expectation held, 1 one failed, the journal holds an
+error (unknown callback, exception, wait outside a call, a scripted random value
+out of range, a call past the operation limit) and the scenario does not say
+allow errors, or the script ran away (too many calls waiting at once, no stack
+for a call: the run stops there, allowed errors or not), 2 bad input.)";
 
 // The scenario a map plays when none is named: scenarios/MAP.scn here, else
 // in the project's source folder when the build names it.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "shared/constant_names.h"
 #include "shared/constants.h"
 #include "sim/simulator.h"
+#include "tools/BalancingHelper.h"
 
 namespace cli {
 namespace {
@@ -51,6 +53,23 @@ std::string dictText(const engine::DictValue& v) {
   if (v.isList()) return "list " + listText(v.asList());
   if (v.isText()) return "text '" + v.asText() + "'";
   return numberText(v.asNumber());
+}
+
+// The text with each run of spaces, tabs and line breaks as one space: a scenario
+// writes its words one space apart, and a log line of tab-joined pieces reads so.
+std::string oneSpaced(std::string_view text) {
+  std::string out;
+  bool gap = false;
+  for (char ch : text) {
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty()) out += ' ';
+    gap = false;
+    out += ch;
+  }
+  return out;
 }
 
 // A temporary folder for the run's save files, gone when the run ends.
@@ -95,9 +114,14 @@ class Runner {
     }
     for (const Command& c : sc_.commands) {
       execute(c);
+      if (sim_.halted()) {
+        // The script ran away: nothing after this could mean anything.
+        out_ << where(c.line) << c.source << ": the run stops: " << sim_.haltReason() << '\n';
+        summary();
+        return kExpectationFailed;
+      }
       resumeIfDue();
     }
-    scriptErrors_ = sim_.scriptErrorCount();
     summary();
     bool errorsFail = scriptErrors_ > 0 && !sc_.setup.allowErrors;
     return failed_ + impossible_ > 0 || errorsFail ? kExpectationFailed : kAllHeld;
@@ -128,6 +152,7 @@ class Runner {
       sim_.setTemplateStats(t.templateId, stats);
     }
     if (!s.random.empty()) sim_.setRandomValues(s.random);
+    if (sim::Outcome o = sim_.setFirstSpawnId(s.firstSpawnId); !o) throw BadInput{where(0) + o.error};
     for (auto [player, faction] : s.factions) sim_.setFaction(player, faction);
     for (const Placement& p : s.placements) {
       sim::UnitSpec u;
@@ -240,6 +265,7 @@ class Runner {
       case Op::Start:
         subtitlesCarried_.clear();
         journalFrom_ = sim_.journal().size();
+        balancing_.reset();
         if (c.has(0)) {
           const Arg& a = c.args[0];
           if (auto* i = std::get_if<int>(&a)) sim_.startGame(engine::Value(*i));
@@ -290,9 +316,10 @@ class Runner {
             hits.push_back(ids.front());
           }
         }
-        std::optional<double> damage;
+        std::optional<double> damage, counter;
         if (c.has(2)) damage = c.number(2);
-        event(c, sim_.attack(*attacker, *defender, damage, std::move(hits)));
+        if (c.has(4)) counter = c.number(4);
+        event(c, sim_.attack(*attacker, *defender, damage, std::move(hits), counter));
         break;
       }
       case Op::Capture: withUnits(c, [&](int a, int b) { return sim_.capture(a, b); }); break;
@@ -321,7 +348,15 @@ class Runner {
       case Op::Unload: withUnits(c, [&](int a, int b) { return sim_.unload(a, b); }); break;
       case Op::Purchase: event(c, sim_.purchase(c.integer(0))); break;
       case Op::BunkerCleared: withUnits(c, [&](int a, int b) { return sim_.bunkerCleared(a, b); }); break;
-      case Op::MineDisarmed: event(c, sim_.mineDisarmed(c.integer(0))); break;
+      case Op::MineDisarmed: {
+        if (!c.has(1)) {
+          event(c, sim_.mineDisarmed(c.integer(0)));
+          break;
+        }
+        std::vector<int> mines = resolve(c, c.unit(1), true);
+        if (!mines.empty()) event(c, sim_.mineDisarmed(c.integer(0), mines.front()));
+        break;
+      }
       case Op::MineDetected:
         if (auto id = one(c, 0, true)) event(c, sim_.mineDetected(*id));
         break;
@@ -367,7 +402,16 @@ class Runner {
         } else {
           subtitlesCarried_.clear();
           journalFrom_ = sim_.journal().size();
+          balancing_.reset();
         }
+        break;
+      case Op::BalanceArmy:
+        journalEvent("balance army");
+        balancing().compareUnitCompositionStats();
+        break;
+      case Op::BalanceSquad:
+        journalEvent("balance squad " + std::to_string(c.integer(0)));
+        balancing().calcAverageStatsOfEnemySquadComposition(c.integer(0));
         break;
       case Op::Switch: withUnit(c, 0, [&](int id) { return sim_.switchUnit(id); }); break;
       default: expect(c); break;
@@ -677,7 +721,7 @@ class Runner {
     } else if (std::holds_alternative<bool>(c.args[2])) {
       bool v = field == "attackable"   ? u->attackable
                : field == "capturable" ? u->capturable
-               : field == "hidden"     ? u->hidden
+               : field == "hidden"     ? u->getIsHidden()  // camouflage included
                                        : u->retained;
       check(c, v == c.flag(2), expected + (c.flag(2) ? "true" : "false"), v ? "true" : "false");
     } else if (field == "template") {
@@ -719,7 +763,13 @@ class Runner {
     const auto& entries = sim_.journal().entries();
     int n = 0;
     for (std::size_t i = journalFrom_; i < entries.size(); ++i) {
-      if (entries[i].kind == kind && entries[i].text().find(text) != std::string_view::npos) ++n;
+      if (entries[i].kind != kind) continue;
+      std::string_view line = entries[i].text();
+      // A log line of tab-joined pieces reads as words one space apart.
+      if (line.find(text) != std::string_view::npos ||
+          (kind == sim::JournalEntry::Kind::Log && oneSpaced(line).find(text) != std::string::npos)) {
+        ++n;
+      }
     }
     return n;
   }
@@ -740,6 +790,23 @@ class Runner {
       case ButtonExpect::Blocked: return "blocked";
     }
     return {};
+  }
+
+  // ---- Balancing reports -------------------------------------------------------------------
+
+  // The calculator as the loaded script would hold it: what one report found
+  // (the faction, the computer's army) serves the next, until a new game or a
+  // resume loads the script afresh.
+  BalancingHelper& balancing() {
+    if (!balancing_) {
+      engine::EngineInterfaces e = sim_.interfaces();
+      balancing_ = std::make_unique<BalancingHelper>(e.scriptManager, e.unit);
+    }
+    return *balancing_;
+  }
+  void journalEvent(const std::string& text) {
+    sim_.journal().add(sim::JournalEntry::Kind::Event, sim_.clock(), sim_.currentTurn(),
+                       sim_.currentRound(), text);
   }
 
   // ---- Saves -------------------------------------------------------------------------------
@@ -790,6 +857,7 @@ class Runner {
     std::string what = "resume-each-turn, turn " + std::to_string(turn);
     sim::Outcome o = sim_.save(path);
     if (o) o = sim_.resume(path);
+    if (o) balancing_.reset();
     if (!o) {
       ++impossible_;
       out_ << sc_.file << ": " << what << ": " << o.error << '\n';
@@ -822,6 +890,7 @@ class Runner {
   }
 
   void summary() {
+    scriptErrors_ = sim_.errorCount();
     out_ << "---- " << sc_.file << '\n';
     for (const auto& [id, m] : sim_.world().missions) {
       out_ << "mission " << id << (m.primary ? " primary   " : " secondary ") << m.textKey << ' '
@@ -834,7 +903,9 @@ class Runner {
     out_ << '\n';
     if (scriptErrors_ > 0) {
       out_ << "script errors in the journal: " << scriptErrors_
-           << (sc_.setup.allowErrors ? " (allowed by the scenario)" : " (the run fails; `allow errors` accepts them)")
+           << (sim_.halted()            ? " (the run halted)"
+               : sc_.setup.allowErrors ? " (allowed by the scenario)"
+                                       : " (the run fails; `allow errors` accepts them)")
            << '\n';
     }
   }
@@ -850,6 +921,7 @@ class Runner {
   int lastTurn_ = -1;
   bool resumeDue_ = false;
   std::set<std::string> subtitlesCarried_;
+  std::unique_ptr<BalancingHelper> balancing_;
 };
 
 // A resume of a file the scenario has not saved itself must be resumable

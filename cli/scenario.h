@@ -90,6 +90,7 @@ struct Setup {
   std::vector<TemplateStats> templates;
   std::vector<int> random;  // the first randomInt draws
   bool allowErrors = false;  // script errors in the journal do not fail the run
+  int firstSpawnId = 1000;  // the first id of the units the engine creates
 };
 
 // Commands after `start`, play and expectation alike.
@@ -98,6 +99,8 @@ enum class Op {
   Deselect, SelectTile, DeselectTile, Button, ButtonOff, Build, Supply, Occupy, Unload,
   Purchase, BunkerCleared, MineDisarmed, MineDetected, MineTriggered, Drop, Airstrike, Radar,
   SmokeRound, DefendHelp, CompleteOrder, Cursor, Release, Save, Resume, Switch,
+  // the balancing reports a map script may ask for
+  BalanceArmy, BalanceSquad,
   // expectations
   ExpectMission, ExpectMissionGone, ExpectOver, ExpectWinner, ExpectRunning, ExpectSubtitle,
   ExpectSubtitleNow, ExpectLog, ExpectUnitAt, ExpectUnitGone, ExpectSquad, ExpectDict,

@@ -49,6 +49,7 @@ class StateMap : public engine::MapScript {
     sm.deleteSandstorm(2);
     sm.disableComponent(1, ComponentType::CHARGE, 0);
     sm.retainUnit(1);
+    sm.camouflageUnit(3);  // reads hidden until it moves or attacks
     sm.disableInteractionButton(InteractionButton::CAMOUFLAGE);
     sm.blockInteractionButton(InteractionButton::FORTIFY);
     sm.startHighlightingInteractionButton(InteractionButton::ATTACK);
@@ -88,6 +89,7 @@ class StateMap : public engine::MapScript {
     sm.addOnUnitSuppliedTrigger(-1, -1, -1, "onSupplied", "supplied");
     sm.addOnTurnStartTrigger(0, -1, -1, "onTurn", "turns");
     sm.spawnUnit(1, Units::X_INFANTRY_AT, 7, 2, 4);  // 1000
+    sm.spawnUnit(1, Units::X_INFANTRY_AT, 2, 2, 6);  // 1001: unit 2 holds 2,2, so it stands beside
   }
 };
 
@@ -167,7 +169,9 @@ TEST_P(ScenarioCheck, HoldsFailsAndNegates) {
   EXPECT_EQ(play(notFails + "\n").status, cli::kAllHeld) << notFails;
   run = play(notHolds + "\n");
   EXPECT_EQ(run.status, cli::kExpectationFailed) << notHolds;
-  if (notHolds.starts_with("expect not ")) EXPECT_THAT(run.out, HasSubstr("expected not "));
+  if (notHolds.starts_with("expect not ")) {
+    EXPECT_THAT(run.out, HasSubstr("expected not "));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,9 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UnitSquad", "expect unit 2 squad 4", "expect unit 2 squad 5"},
         CheckCase{"UnitRetained", "expect unit 1 retained true", "expect unit 2 retained true"},
         CheckCase{"UnitAttackable", "expect unit 1 attackable true", "expect unit 1 attackable false"},
+        CheckCase{"UnitCamouflaged", "expect unit 3 hidden true", "expect unit 2 hidden true"},
         CheckCase{"SpawnedWithTemplateStats", "expect unit 1000 fuel 40", "expect unit 1000 fuel 100"},
         CheckCase{"SpawnedAmmoAndSupply", "expect unit 1000 supply 2", "expect unit 1000 ammo 100"},
         CheckCase{"PlacedWithTemplateStats", "expect unit 2 hp 55", "expect unit 2 hp 100"},
+        CheckCase{"SpawnedBesideWithTemplateStats", "expect unit 1001 ap 6", "expect unit 1001 ap 4"},
         CheckCase{"Component", "expect component 1 CHARGE 0 off", "expect component 1 CHARGE 1 off"},
         CheckCase{"ButtonDisabled", "expect button CAMOUFLAGE disabled", "expect button CAMOUFLAGE enabled"},
         CheckCase{"ButtonBlocked", "expect button FORTIFY blocked", "expect button FORTIFY enabled"},
@@ -195,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"StormNeverCreated", "expect storm 3 gone", "expect storm 3 at 0 0"},
         CheckCase{"LogCount", "expect log-count 2 twice", "expect log-count 1 twice"},
         CheckCase{"LogCountNone", "expect log-count 0 thrice", "expect log-count 0 twice"},
-        CheckCase{"LogEscapes", "expect log score\\t12\\t\\#3", "expect log score 12 \\#3"},
+        CheckCase{"LogEscapes", "expect log score\\t12\\t\\#3", "expect log score\\t12\\t3"},
+        CheckCase{"LogCountReadsTabsAsSpaces", "expect log-count 1 score 12 \\#3", "expect log-count 1 score 12 3"},
         CheckCase{"LogOfHashes", "expect log-count 1 \\#\\#\\#\\#\\#\\#\\#\\#\\#\\#", "expect log-count 1 \\#"},
         CheckCase{"Order",
                   "expect order 5 0 ATTACK 6 7 2 target 10 flags FLAG_AVOID_ENEMY,FLAG_DONT_MOVE",

@@ -74,7 +74,7 @@ TEST_F(SimTest, GunsSharingATowedFormComeBackAsTheirOwnThroughASave) {
   });
   EXPECT_EQ(templateOf(sim, 1), Units::X_ARTILLERY_AT);
   EXPECT_EQ(templateOf(sim, 2), Units::X_ARTILLERY_HYBRID_LAND);
-  EXPECT_EQ(sim.scriptErrorCount(), 0u);
+  EXPECT_EQ(sim.errorCount(), 0u);
 }
 
 TEST_F(SimTest, TemplateStatsGiveStartValuesAndTurnStartsGiveThemBack) {
@@ -117,7 +117,7 @@ TEST_F(SimTest, ScriptedDrawsComeFirstThenTheSeededSource) {
   EXPECT_EQ(got[0], 6);
   EXPECT_EQ(got[1], 1);
   EXPECT_EQ(got[2], 0);  // given as asked, and journaled as an error
-  EXPECT_EQ(sim.scriptErrorCount(), 1u);
+  EXPECT_EQ(sim.errorCount(), 1u);
   // Then the draws of an unscripted game of the same seed, from its first.
   std::mt19937 rng(0);
   EXPECT_EQ(got[3], std::uniform_int_distribution<int>(1, 6)(rng));
@@ -132,15 +132,15 @@ TEST_F(SimTest, ScriptErrorsAreCountedAndRefusalsAreNot) {
     hook(sm);
     sm.addOnUnitSelectedTrigger(-1, -1, -1, "noSuchCallback", "typo");  // 1: at registration
   });
-  EXPECT_EQ(sim.scriptErrorCount(), 1u);
+  EXPECT_EQ(sim.errorCount(), 1u);
   ASSERT_TRUE(sim.selectUnit(1));  // 2: at the event
   inCall([](engine::ScriptManager& sm) { sm.sleep(0, "thrower"); });
   sim.runFor(1);  // 3: the exception
   const std::size_t before = sim.journal().size();
   // A scripted move onto a held tile is the engine's refusal, whatever it journals.
   inCall([](engine::ScriptManager& sm) { sm.moveUnitEx(2, 2, 2, true); });
-  EXPECT_EQ(sim.scriptErrorCount(), 3u);
-  EXPECT_EQ(sim.scriptErrorCount(before), 0u);
+  EXPECT_EQ(sim.errorCount(), 3u);
+  EXPECT_EQ(sim.errorCount(before), 0u);
 }
 
 }  // namespace
