@@ -113,6 +113,12 @@ class Runner {
     }
     for (const Command& c : sc_.commands) {
       execute(c);
+      if (sim_.halted()) {
+        // The script ran away: nothing after this could mean anything.
+        out_ << where(c.line) << c.source << ": the run stops: " << sim_.haltReason() << '\n';
+        summary();
+        return kExpectationFailed;
+      }
       resumeIfDue();
     }
     summary();
@@ -131,6 +137,7 @@ class Runner {
     sim_.setPlatform(s.platform);
     sim_.setScriptedAttackDamage(s.damage);
     sim_.setControllerConnected(s.controller);
+    if (sim::Outcome o = sim_.setFirstSpawnId(s.firstSpawnId); !o) throw BadInput{where(0) + o.error};
     for (auto [player, faction] : s.factions) sim_.setFaction(player, faction);
     for (const Placement& p : s.placements) {
       sim::UnitSpec u;
@@ -286,9 +293,10 @@ class Runner {
             hits.push_back(ids.front());
           }
         }
-        std::optional<double> damage;
+        std::optional<double> damage, counter;
         if (c.has(2)) damage = c.number(2);
-        event(c, sim_.attack(*attacker, *defender, damage, std::move(hits)));
+        if (c.has(4)) counter = c.number(4);
+        event(c, sim_.attack(*attacker, *defender, damage, std::move(hits), counter));
         break;
       }
       case Op::Capture: withUnits(c, [&](int a, int b) { return sim_.capture(a, b); }); break;
@@ -313,7 +321,15 @@ class Runner {
       case Op::Unload: withUnits(c, [&](int a, int b) { return sim_.unload(a, b); }); break;
       case Op::Purchase: event(c, sim_.purchase(c.integer(0))); break;
       case Op::BunkerCleared: withUnits(c, [&](int a, int b) { return sim_.bunkerCleared(a, b); }); break;
-      case Op::MineDisarmed: event(c, sim_.mineDisarmed(c.integer(0))); break;
+      case Op::MineDisarmed: {
+        if (!c.has(1)) {
+          event(c, sim_.mineDisarmed(c.integer(0)));
+          break;
+        }
+        std::vector<int> mines = resolve(c, c.unit(1), true);
+        if (!mines.empty()) event(c, sim_.mineDisarmed(c.integer(0), mines.front()));
+        break;
+      }
       case Op::MineDetected:
         if (auto id = one(c, 0, true)) event(c, sim_.mineDetected(*id));
         break;

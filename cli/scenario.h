@@ -77,6 +77,7 @@ struct Setup {
     int x = 0, y = 0;
   };
   std::vector<Smoke> smoke;
+  int firstSpawnId = 1000;  // the first id of the units the engine creates
 };
 
 // Commands after `start`, play and expectation alike.
