@@ -462,9 +462,12 @@ void Map_L2_2::storeValues() {
   spyShadowCutsceneShown = storeValue("spyShadowCutsceneShown", false);
 }
 
-// The queue is not in the saved game. The radar mission's ending, due and not
-// played, is queued again; so is the escape, due from the sixth computer turn
-// end of the countdown on (the game would be over had it played).
+// The queue is not in the saved game, so what it held and had not played is
+// queued again. A trail queued since the last computer turn end has played
+// once the wave counter holds its zone's wave (the marker cannot change while
+// it is pending). The radar mission's ending is due while its count is
+// reached and it is open; the escape from the sixth computer turn end of the
+// countdown on (the game would be over had it played).
 void Map_L2_2::loadValues() {
   countdownStarted = readValue<bool>("countdownStarted");
   waypointCounter = readValue<int>("waypointCounter");
@@ -473,6 +476,13 @@ void Map_L2_2::loadValues() {
   enemySpyShadowSpawnMarker = readValue<int>("enemySpyShadowSpawnMarker");
   enemySpyShadowWaveCounter = readValue<int>("enemySpyShadowWaveCounter");
   spyShadowCutsceneShown = readValue<bool>("spyShadowCutsceneShown");
+  if (spyShadowCutsceneShown) {
+    for (const SquadRow& zone : trailZones) {
+      if (zone.squadId == enemySpyShadowSpawnMarker && zone.wave != enemySpyShadowWaveCounter) {
+        utils.addCutsceneToQueue(shadowMovingCutscene());
+      }
+    }
+  }
   requeueReachedEnding(sm, utils, missionIds::DETECT_ENEMIES, radarMissionProgress());
   if (countdownStarted && countdownCounter > NUMBER_OF_TURNS_TO_FINISH_COUNTDOWN + 1) {
     utils.addCutsceneToQueue(spyMovingCutscene());

@@ -345,4 +345,35 @@ TEST_F(Map_L2_2_Test, ATrailAskedForInTheComputersTurnPlaysInThePlayersTurn) {
   EXPECT_EQ(dictInt("enemySpyShadowWaveCounter"), 2);
 }
 
+// Saved in the computer's turn with a trail queued, the resumed game still
+// shows it at the player's next turn; one that has played is not shown again.
+struct PendingTrailCase {
+  const char* name;
+  bool playedBeforeTheSave;
+  std::size_t trails;
+};
+
+class Map_L2_2_PendingTrail : public Map_L2_2_Test,
+                              public ::testing::WithParamInterface<PendingTrailCase> {};
+
+TEST_P(Map_L2_2_PendingTrail, TheResumedGameShowsWhatWasDue) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  if (c.playedBeforeTheSave) move(kCar, 20, 8);
+  sim.endTurn();
+  if (!c.playedBeforeTheSave) destroy({18});
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.currentPlayer(), 1);
+  saveAndResume();
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.journal().count(kTrailShown), c.trails);
+  EXPECT_EQ(dictInt("enemySpyShadowWaveCounter"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, Map_L2_2_PendingTrail,
+                         ::testing::Values(PendingTrailCase{"Queued", false, 1},
+                                           PendingTrailCase{"Played", true, 1}),
+                         test_support::ByName());
+
 }  // namespace
