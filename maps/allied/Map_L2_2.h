@@ -207,7 +207,7 @@ class Map_L2_2 : public MissionScript {
   void driveEnemySpyShadowAway(int x, int y);
   void removeWestZoneTriggers();
   void removeEastZoneTriggers();
-  // The spy's tile; where it last stood on its route when it is not on the map.
+  // The spy's tile; off the map, its last route tile reached (the first before any).
   Waypoint enemySpyTile();
 
   Cutscene shadowMovingCutscene();

@@ -5,7 +5,6 @@
 // interrupted by a save.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
