@@ -191,25 +191,23 @@ void Map_X2_2::onEnemyTurnStart(int /*playerId*/, int /*turnId*/, int roundId) {
     default:
       break;
   }
+  if (roundId == 3) spawnArty();
+  if (roundId == lastRound) sm.removeTrigger("onEnemyTurnStart");
+  if (Cutscene entry = scheduledEntry(roundId)) utils.addCutsceneToQueue(entry);
+}
+
+Cutscene Map_X2_2::scheduledEntry(int roundId) {
   switch (roundId) {
-    case 3:
-      spawnArty();
-      break;
     case 4:
-      utils.addCutsceneToQueue(
-          Cutscene::of("firstPlayerReinforcements", this, &Map_X2_2::firstPlayerReinforcements));
-      break;
+      return Cutscene::of("firstPlayerReinforcements", this,
+                          &Map_X2_2::firstPlayerReinforcements);
     case 7:
-      utils.addCutsceneToQueue(Cutscene::of("secondPlayerReinforcements", this,
-                                            &Map_X2_2::secondPlayerReinforcements));
-      break;
+      return Cutscene::of("secondPlayerReinforcements", this,
+                          &Map_X2_2::secondPlayerReinforcements);
     case lastRound:
-      sm.removeTrigger("onEnemyTurnStart");
-      utils.addCutsceneToQueue(
-          Cutscene::of("startAlmostDoneCutscene", this, &Map_X2_2::startAlmostDoneCutscene));
-      break;
+      return Cutscene::of("startAlmostDoneCutscene", this, &Map_X2_2::startAlmostDoneCutscene);
     default:
-      break;
+      return {};
   }
 }
 
@@ -444,7 +442,15 @@ void Map_X2_2::loadValues() {
   nextSquadN = readValue<int>("nextSquadN");
   nextSquadS = readValue<int>("nextSquadS");
   showProgress = readValue<bool>("showProgress");
-  // A victory due when the game was saved was lost with the cutscene queue.
+  // The cutscene queue is not saved. A game saved in the computer's turn lost
+  // what that turn's start queued for the player; without the mop-up, the map
+  // could never end.
+  if (sm.getCurrentTurn() % 2 == 1) {
+    const int round = sm.getCurrentRound();
+    if (round == 0) utils.addCutsceneToQueue(secondaryIntroCutscene());
+    if (Cutscene entry = scheduledEntry(round)) utils.addCutsceneToQueue(entry);
+  }
+  // So was a victory due when the game was saved.
   queueVictoryIfNoAttackerLeft();
 }
 

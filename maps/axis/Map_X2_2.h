@@ -165,6 +165,8 @@ class Map_X2_2 : public MissionScript {
   // The queued entries, named as the functions they play.
   Cutscene secondaryIntroCutscene();
   Cutscene victoryCutscene();
+  // The entry the schedule queues for the player in that round; empty for none.
+  Cutscene scheduledEntry(int roundId);
 
   // The victory, queued when the count is reported and no counted attacker is left.
   void queueVictoryIfNoAttackerLeft();

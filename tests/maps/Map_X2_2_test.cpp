@@ -405,6 +405,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Values that survive a resume -----------------------------------------------------------
 
+// A game saved in the computer's turn, after its start queued an entry for
+// the player: resumed, the entry still plays at the player's next turn.
+struct QueuedAtSaveCase {
+  const char* name;
+  int round;
+  bool (*played)(sim::Simulator&);
+};
+
+class Map_X2_2_SavedInTheComputersTurn
+    : public Map_X2_2_Test,
+      public ::testing::WithParamInterface<QueuedAtSaveCase> {};
+
+TEST_P(Map_X2_2_SavedInTheComputersTurn, WhatItsStartQueuedStillPlays) {
+  const auto& c = GetParam();
+  playToTurn(2 * c.round + 1);
+  destroyAllAttackers();
+  saveAndResume();
+  ASSERT_FALSE(c.played(sim)) << "played before the player's turn";
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(c.played(sim));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, Map_X2_2_SavedInTheComputersTurn,
+    ::testing::Values(
+        QueuedAtSaveCase{"Briefing", 0,
+                         [](sim::Simulator& s) {
+                           return s.missionStatus(Ids::defDepot) == MissionStatus::IN_PROGRESS &&
+                                  s.missionStatus(Ids::defAirfield) == MissionStatus::IN_PROGRESS;
+                         }},
+        QueuedAtSaveCase{"FirstReinforcements", 4,
+                         [](sim::Simulator& s) { return s.gold(0) == 750 + 300; }},
+        QueuedAtSaveCase{"SecondReinforcements", 7,
+                         [](sim::Simulator& s) { return s.gold(0) == 750 + 300 + 300; }},
+        QueuedAtSaveCase{"MopUp", 9,
+                         [](sim::Simulator& s) { return s.dictValue("showProgress")->asBool(); }}),
+    test_support::ByName());
+
 // Saved in the computer's turn of round 4, after the switch-back was
 // registered: the waves after the resume keep their squad ids, and the
 // battery's reveal goes on.
