@@ -1,5 +1,6 @@
 #include "maps/axis/Map_X2_2.h"
 
+#include <algorithm>
 #include <string>
 
 #include "shared/constants.h"
@@ -177,21 +178,12 @@ Cutscene Map_X2_2::secondaryIntroCutscene() {
 // =============================================================================================
 
 void Map_X2_2::onEnemyTurnStart(int /*playerId*/, int /*turnId*/, int roundId) {
-  switch (roundId) {
-    case 0: case 2: case 4: case 5: case 6: case 8:
-      spawnWaveSouth();
-      break;
-    default:
-      break;
-  }
-  switch (roundId) {
-    case 0: case 1: case 3: case 5: case 7: case 9:
-      spawnWaveNorth();
-      break;
-    default:
-      break;
-  }
-  if (roundId == 3) spawnArty();
+  const auto due = [roundId](const auto& rounds) {
+    return std::find(rounds.begin(), rounds.end(), roundId) != rounds.end();
+  };
+  if (due(southWaveRounds)) spawnWaveSouth();
+  if (due(northWaveRounds)) spawnWaveNorth();
+  if (roundId == artyRound) spawnArty();
   if (roundId == lastRound) sm.removeTrigger("onEnemyTurnStart");
   if (Cutscene entry = scheduledEntry(roundId)) utils.addCutsceneToQueue(entry);
 }

@@ -71,9 +71,14 @@ class Map_X2_2 : public MissionScript {
   static constexpr int cityFogRadius = 3;
   static constexpr Tile briefingCamera{10, 12};
 
+  // The schedule, by the computer's round: the south wave comes before the north one.
+  static constexpr std::array<int, 6> southWaveRounds{0, 2, 4, 5, 6, 8};
+  static constexpr std::array<int, 6> northWaveRounds{0, 1, 3, 5, 7, 9};
+  static constexpr int artyRound = 3;
+  static constexpr int lastRound = 9;
+
   static constexpr int artyGuns = 3;
   static constexpr int reinforcementUnits = 4;
-  static constexpr int lastRound = 9;
 
   const MissionTable missions;
 
