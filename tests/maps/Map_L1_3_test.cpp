@@ -642,6 +642,7 @@ TEST_F(MapL1_3Test, OnlySquadsOfTheTableGetOrdersAgain) {
   EXPECT_EQ(depot[0].targetUnit, -1);
   EXPECT_EQ(sim.orderCount(Squad::CONVOY), 0);
   EXPECT_TRUE(sim.journal().contains("squad #16 needs new orders"));
+  EXPECT_FALSE(sim.journal().contains("received"));  // this map writes no such line
 }
 
 // ---- Defeats --------------------------------------------------------------------------------
