@@ -7,6 +7,7 @@
 // bring (the mop-up with nobody left, a victory due at a save).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -128,12 +129,26 @@ class Map_X2_2_Test : public test_support::MapSimTest {
 
 // Every wave's first order, by round and squad: south before north in the
 // rounds that have both, squad ids counting up by side, nothing after round 9.
+// Each wave is one of its side's four tables, in spawn order.
 TEST_F(Map_X2_2_Test, TheTenRoundsSendTheirWavesInOrder) {
+  const auto& map = scriptAs<maps::Map_X2_2>();
+  const std::vector<std::vector<int>> north{map.enemyWave1N, map.enemyWave2N, map.enemyWave3N,
+                                            map.enemyWave4N};
+  const std::vector<std::vector<int>> south{map.enemyWave1S, map.enemyWave2S, map.enemyWave3S,
+                                            map.enemyWave4S};
   playToTurn(0);
   for (int turn = 1; turn <= 26; ++turn) {
     sim.endTurn();
     ASSERT_TRUE(sim.settle());
-    if (turn % 2 == 1) destroyAllAttackers();
+    if (turn % 2 == 0) continue;
+    for (int squad = 1; squad <= 12; ++squad) {
+      std::vector<int> templates;
+      for (int id : sim.squadUnits(squad)) templates.push_back(sim.unit(id)->templateId);
+      if (templates.empty()) continue;
+      const auto& side = squad % 2 == 1 ? north : south;
+      EXPECT_NE(std::find(side.begin(), side.end(), templates), side.end()) << "squad " << squad;
+    }
+    destroyAllAttackers();
   }
   std::vector<std::pair<int, int>> sent;
   for (const sim::JournalEntry* e : sim.journal().find("addOrder ")) {
