@@ -258,6 +258,20 @@ TEST_F(Map_X2_2_Test, TheBatterySetsUpOneTurnLaterAndTheCityIsRevealedFromRound5
   EXPECT_EQ(orders[0].radius, 6);
 }
 
+// The guns come towed and are back in their firing form after the switch-back.
+TEST_F(Map_X2_2_Test, TheBatteryIsTowedInAndSetUp) {
+  playToTurn(7);
+  const auto& map = scriptAs<maps::Map_X2_2>();
+  const auto gunTemplates = [this] {
+    std::vector<int> templates;
+    for (int id : sim.squadUnits(14)) templates.push_back(sim.unit(id)->templateId);
+    return templates;
+  };
+  EXPECT_EQ(gunTemplates(), std::vector<int>(3, Units::L_TRUCK_PRIME_MOVER));
+  playToTurn(9);
+  EXPECT_EQ(gunTemplates(), map.artyWave);
+}
+
 // The defend centre is gun 1's tile; with gun 1 lost before the switch-back,
 // the tile of the first gun still standing; with none, the position the
 // battery was sent to. The battery is set up all the same.
@@ -315,11 +329,14 @@ TEST_F(Map_X2_2_Test, ReinforcementsArriveInThePlayersTurnWithTheirGold) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->player, 0);
   EXPECT_EQ(first->templateId, Units::X_TRUCK_MOBILE_AA);
-  ASSERT_NE(sim.unitAt(19, 13), nullptr);
-  EXPECT_EQ(sim.unitAt(19, 13)->templateId, Units::X_INFANTRY_AT);
-  // Every unit but the first is switched into its other form.
+  // Every unit but the first is switched into its other form: the infantry
+  // mounted on motorcycles.
   EXPECT_FALSE(sim.journal().contains("switchUnit " + std::to_string(first->id) + " "));
-  EXPECT_TRUE(sim.journal().contains("switchUnit " + std::to_string(first->id + 1) + " "));
+  for (int id = first->id + 1; id <= first->id + 3; ++id) {
+    EXPECT_TRUE(sim.journal().contains("switchUnit " + std::to_string(id) + " ")) << id;
+  }
+  ASSERT_NE(sim.unitAt(19, 13), nullptr);
+  EXPECT_EQ(sim.unitAt(19, 13)->templateId, Units::X_TRUCK_INFANTRY_MOUNT);
   EXPECT_EQ(sim.gold(0), 750 + 300);
   EXPECT_EQ(roundsOf("showGoldAnimation 19 14 300"), (std::vector<int>{5}));
   playToTurn(16);
