@@ -141,6 +141,7 @@ void Map_L2_3::loadValues() {
   _cavalryUnits = readValue<IntList>("_cavalryUnits");
   _playerUnitInSafeZone = readValue<IntList>("_playerUnitInSafeZone");
   _rescueSquadUnits = readValue<IntList>("_rescueSquadUnits");
+  flankSquadsLostEarly = std::max(0, readValue<int>("flankSquadsLostEarly"));
   // The patrol's flag is not among the sixteen keys; a distraction before the save
   // has removed the trigger that reads it, so false is what a resumed game needs.
   // A loss in the computer's turn that brought the target down to the evacuated
@@ -272,6 +273,10 @@ void Map_L2_3::onEnemyUnitDestroyed(const UnitPtr& unit) {
       squadId != enemySquads::PRISON_OUTER_TRENCH_WEST && squadId != enemySquads::ATTACKER) {
     return;
   }
+  distractPrisonPatrol();
+}
+
+void Map_L2_3::distractPrisonPatrol() {
   sm.removeTrigger("onUnitSighted");
   sm.removeTrigger("onEnemyUnitDestroyed");
   orderSquadToChargeIn(enemySquads::PRISON_PATROL);
@@ -288,9 +293,11 @@ void Map_L2_3::onEnemySquadDestroyed(int squadId) {
   switch (squadId) {
     case enemySquads::PRISON_OUTER_TRENCH_NORTH_WEST:
       orderSquadToChargeIn(enemySquads::PRISON_OUTER_TRENCH_WEST);
+      countFlankSquadLostEarly();
       break;
     case enemySquads::PRISON_OUTER_TRENCH_WEST:
       orderSquadToChargeIn(enemySquads::PRISON_OUTER_TRENCH_NORTH_WEST);
+      countFlankSquadLostEarly();
       break;
     case enemySquads::AMBUSH:
       utils.addCutsceneToQueue(
@@ -303,6 +310,13 @@ void Map_L2_3::onEnemySquadDestroyed(int squadId) {
     default:
       break;
   }
+}
+
+// Kills in phase 1 distract nobody: with both flank squads wiped out then, no kill
+// could ever draw the patrol away, and an offered mission 3 would bar the victory.
+void Map_L2_3::countFlankSquadLostEarly() {
+  if (currentLevelPhase != levelPhase::CONQUER_OUTPOST) return;
+  writeThrough("flankSquadsLostEarly", flankSquadsLostEarly, flankSquadsLostEarly + 1);
 }
 
 // The wave source, switched on by the distraction and never off. The offset is read
@@ -592,6 +606,8 @@ void Map_L2_3::startDistractionMissionCutscene() {
     utils.createMissions(optionalMissions);
     setOptionalMissionIsActive(true);
     startMission(missionIds::DISTRACT_PATROL);
+    // Nothing is left on the flank to fight for: the patrol leaves at once.
+    if (flankSquadsLostEarly >= 2 && !prisonPatrolIsDistracted) distractPrisonPatrol();
   } else {
     utils.displaySubtitleWithDuration(Text::T_CAMP_L2_3_SECONDARY1_FLAVOR6, 7);
     utils.endCutscene();

@@ -325,6 +325,8 @@ class Map_L2_3 : public MissionScript {
   void prisonFallen(bool throughWall);
   void playEscapeCutscene(bool alternative);
   void losePrisoner();
+  void distractPrisonPatrol();
+  void countFlankSquadLostEarly();
   // The unit still on the map, by id (nothing for -1 or a unit gone).
   engine::UnitPtr unitOnMap(int unitId);
   int spawnAndDriveIn(int playerId, int squadId, const DriveInRow& row, bool towMortar);
@@ -347,6 +349,8 @@ class Map_L2_3 : public MissionScript {
   int cliffArtilleryFirstShotId = -1;
   int roundOfEnemyAttackerWaveSpawn = 0;
   bool prisonPatrolIsDistracted = false;
+  // Squads 5 and 6 wiped out before the outpost fell; written by its setter only.
+  int flankSquadsLostEarly = 0;
   engine::IntList _prisonerUnits;
   engine::IntList _enemyPrisonAmbushUnits;
   engine::IntList _cavalryUnits;
