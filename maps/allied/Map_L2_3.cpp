@@ -399,16 +399,18 @@ void Map_L2_3::onInfantryTruckUnitDestroyed(const UnitPtr& unit) {
 }
 
 // Mission 4's target falls with each loss; mission 6 holds the prisoners still kept.
+// Mission 6 is judged first: in the player's turn mission 4's ending plays at once and
+// may end the map, which would leave a second loss unfailed.
 void Map_L2_3::losePrisoner() {
   incrementPrisonersLost();
   sm.setMaxMissionProgress(missionIds::EVACUATE_PRISONERS, NUMBER_OF_PRISONERS - prisonersLost);
   utils.decrementMissionProgress(missionIds::SAVE_MINIMUM_PRISONERS);
-  utils.missionProgressFunction(missionIds::EVACUATE_PRISONERS, lossEnd());
   if (sm.getMissionStatus(missionIds::SAVE_MINIMUM_PRISONERS) != MissionStatus::FAILED) {
     utils.thresholdMissionProgressFunction(missionIds::SAVE_MINIMUM_PRISONERS,
                                            NUMBER_OF_PRISONERS - MAXIMUM_PRISONERS_TO_LOSE,
                                            false, maximumLossEnd());
   }
+  utils.missionProgressFunction(missionIds::EVACUATE_PRISONERS, lossEnd());
 }
 
 // =============================================================================================
