@@ -532,7 +532,9 @@ TEST_P(MapL2_3Cliff, WarnsOnceAtTheFirstShot) {
   startAndPlayIntro();
   sim.endTurn();
   ASSERT_TRUE(sim.attack(kCliffGun, kCruiser));
-  if (c.gunGone) ASSERT_TRUE(sim.destroyUnit(kCliffGun));
+  if (c.gunGone) {
+    ASSERT_TRUE(sim.destroyUnit(kCliffGun));
+  }
   ASSERT_TRUE(sim.attack(Map::ENEMY_CLIFF_ARTILLERY_SOUTH, kCruiser));
   EXPECT_EQ(dict("cliffArtilleryFirstShotId"), engine::DictValue(kCliffGun));
   sim.endTurn();
