@@ -8,6 +8,7 @@ void registerMap_L1_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
+void registerMap_X4_2(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -16,6 +17,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_L1_1(r);
     registerMap_X1_1(r);
     registerMap_X4_1(r);
+    registerMap_X4_2(r);
     return r;
   }();
   return registry;
