@@ -9,6 +9,7 @@ void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_X4_2(engine::MapRegistry&);
+void registerMap_X4_3(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -18,6 +19,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_X1_1(r);
     registerMap_X4_1(r);
     registerMap_X4_2(r);
+    registerMap_X4_3(r);
     return r;
   }();
   return registry;
