@@ -109,7 +109,9 @@ UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smo
   u->onMap = j.at("onMap");
   u->carrier = j.at("carrier");
   u->cargo = j.at("cargo").get<std::vector<int>>();
-  for (const auto& c : j.at("disabledComponents")) u->disabledComponents.insert({c.at(0), c.at(1)});
+  for (const auto& c : j.at("disabledComponents")) {
+    u->disabledComponents.insert(std::pair<int, int>(c.at(0).get<int>(), c.at(1).get<int>()));
+  }
   u->smoke = smoke;
   return u;
 }

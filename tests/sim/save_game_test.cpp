@@ -43,6 +43,7 @@ class SaveTest : public SimTest {
       sm.sleep(30, "plain");
       sm.sleep(0, "waitA");
       sm.gainGold(0, 1500);
+      sm.disableComponent(1, ComponentType::DEALER, 0);
     });
     mark = 0;
   }
@@ -65,6 +66,8 @@ TEST_F(SaveTest, RoundTripKeepsStateAndSleepsAndDropsWaits) {
   EXPECT_EQ(sim.gold(0), 1500);
   EXPECT_EQ(sim.orderCount(3), 1);
   ASSERT_NE(sim.unit(2), nullptr);
+  ASSERT_NE(sim.unit(1), nullptr);
+  EXPECT_EQ(sim.unit(1)->disabledComponents.count({ComponentType::DEALER, 0}), 1u);
   // The triggers reach the new script, the area too; the sleep is still due.
   ASSERT_TRUE(sim.moveUnit(1, 11, 10));
   sim.runFor(60);
