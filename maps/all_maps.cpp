@@ -11,6 +11,7 @@ void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_X4_2(engine::MapRegistry&);
 void registerMap_X4_3(engine::MapRegistry&);
 void registerMap_X5_1(engine::MapRegistry&);
+void registerMap_X5_2(engine::MapRegistry&);
 void registerMap_X5_3(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
@@ -23,6 +24,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_X4_2(r);
     registerMap_X4_3(r);
     registerMap_X5_1(r);
+    registerMap_X5_2(r);
     registerMap_X5_3(r);
     return r;
   }();
