@@ -22,26 +22,27 @@ constexpr const char* kScenarioHelp = R"(
 Scenario files (see cli/README.md): one command a line, '#' starts a comment.
 UNIT is an instance id or @X,Y (the unit on that tile); destroy and remove also
 take squad:S (the computer's squad S, as in expect squad). Units the engine
-creates get ids from 1000 up; placed ones take ids below 1000. BUTTON is a
-number or an InteractionButton/GlobalAbility name, optionally +N
-(REINFORCEMENT+L_INFANTRY_MG). A relative save FILE lives in the run's own
+creates get ids from 1000 up (first-spawn-id N moves that); placed ones take
+ids below it. BUTTON is a number or an InteractionButton/GlobalAbility name,
+optionally +N (REINFORCEMENT+L_INFANTRY_MG). A relative save FILE lives in the run's own
 folder; resume needs an earlier save of it.
 
 Set-up, before start:
   map NAME | size W H | seed N | platform NAME | damage N | controller on|off
-  faction PLAYER AXIS|ALLIES | smoke X Y
+  faction PLAYER AXIS|ALLIES | smoke X Y | first-spawn-id N
   unit ID TEMPLATE player P [squad S] at X Y [hp N] [fuel N] [ammo N] [ap N]
        [supply N] [hidden] [entrenched] [unattackable] [uncapturable]
   mine ID TEMPLATE player P [squad S] at X Y
 Play:
   start [ARG] | wait SECONDS | settle | end-turn [COUNT] | destroy UNIT
   remove UNIT | move UNIT X Y | set UNIT FIELD VALUE
-  attack ATTACKER DEFENDER [damage N] [aoe UNIT,UNIT,...] | capture CAPTURER UNIT
+  attack ATTACKER DEFENDER [damage N] [aoe UNIT,UNIT,...] [counter N]
+  capture CAPTURER UNIT
   sight DISCOVERER UNIT | select UNIT | deselect UNIT | select-tile PLAYER X Y
   deselect-tile PLAYER X Y | button UNIT BUTTON | button-off UNIT BUTTON
   build PLAYER TEMPLATE X Y | supply SUPPLIER UNIT | occupy EMPLACEMENT UNIT
   unload CARRIER UNIT | purchase PLAYER | bunker-cleared CLEARER BUNKER
-  mine-disarmed PLAYER | mine-detected MINE | mine-triggered MINE
+  mine-disarmed PLAYER [MINE] | mine-detected MINE | mine-triggered MINE
   drop PLAYER TEMPLATE TX TY LX LY | airstrike PLAYER X Y HITS
   radar PLAYER X Y COUNT | smoke-round MORTAR X Y UNIT,UNIT,... | defend-help SQUAD
   complete-order SQUAD | cursor X Y | release BUTTON | save FILE | resume FILE
@@ -54,7 +55,8 @@ Checks:
   expect cutscene on|off | expect camera X Y | expect marker X Y
   expect orders SQUAD N
 
-Exit status: 0 every expectation held, 1 one failed, 2 bad input.)";
+Exit status: 0 every expectation held, 1 one failed or the script ran away
+(too many calls waiting at once, no stack for a call), 2 bad input.)";
 
 // The scenario a map plays when none is named: scenarios/MAP.scn here, else
 // in the project's source folder when the build names it.

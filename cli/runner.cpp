@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "shared/constants.h"
 #include "sim/simulator.h"
+#include "tools/BalancingHelper.h"
 
 namespace cli {
 namespace {
@@ -50,6 +52,23 @@ std::string dictText(const engine::DictValue& v) {
   if (v.isList()) return "list " + listText(v.asList());
   if (v.isText()) return "text '" + v.asText() + "'";
   return numberText(v.asNumber());
+}
+
+// The text with each run of spaces, tabs and line breaks as one space: a scenario
+// writes its words one space apart, and a log line of tab-joined pieces reads so.
+std::string oneSpaced(std::string_view text) {
+  std::string out;
+  bool gap = false;
+  for (char ch : text) {
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty()) out += ' ';
+    gap = false;
+    out += ch;
+  }
+  return out;
 }
 
 // A temporary folder for the run's save files, gone when the run ends.
@@ -94,6 +113,12 @@ class Runner {
     }
     for (const Command& c : sc_.commands) {
       execute(c);
+      if (sim_.halted()) {
+        // The script ran away: nothing after this could mean anything.
+        out_ << where(c.line) << c.source << ": the run stops: " << sim_.haltReason() << '\n';
+        summary();
+        return kExpectationFailed;
+      }
       resumeIfDue();
     }
     summary();
@@ -112,6 +137,7 @@ class Runner {
     sim_.setPlatform(s.platform);
     sim_.setScriptedAttackDamage(s.damage);
     sim_.setControllerConnected(s.controller);
+    if (sim::Outcome o = sim_.setFirstSpawnId(s.firstSpawnId); !o) throw BadInput{where(0) + o.error};
     for (auto [player, faction] : s.factions) sim_.setFaction(player, faction);
     for (const Placement& p : s.placements) {
       sim::UnitSpec u;
@@ -216,6 +242,7 @@ class Runner {
     switch (c.op) {
       case Op::Start:
         subtitlesCarried_.clear();
+        balancing_.reset();
         if (c.has(0)) {
           const Arg& a = c.args[0];
           if (auto* i = std::get_if<int>(&a)) sim_.startGame(engine::Value(*i));
@@ -266,9 +293,10 @@ class Runner {
             hits.push_back(ids.front());
           }
         }
-        std::optional<double> damage;
+        std::optional<double> damage, counter;
         if (c.has(2)) damage = c.number(2);
-        event(c, sim_.attack(*attacker, *defender, damage, std::move(hits)));
+        if (c.has(4)) counter = c.number(4);
+        event(c, sim_.attack(*attacker, *defender, damage, std::move(hits), counter));
         break;
       }
       case Op::Capture: withUnits(c, [&](int a, int b) { return sim_.capture(a, b); }); break;
@@ -293,7 +321,15 @@ class Runner {
       case Op::Unload: withUnits(c, [&](int a, int b) { return sim_.unload(a, b); }); break;
       case Op::Purchase: event(c, sim_.purchase(c.integer(0))); break;
       case Op::BunkerCleared: withUnits(c, [&](int a, int b) { return sim_.bunkerCleared(a, b); }); break;
-      case Op::MineDisarmed: event(c, sim_.mineDisarmed(c.integer(0))); break;
+      case Op::MineDisarmed: {
+        if (!c.has(1)) {
+          event(c, sim_.mineDisarmed(c.integer(0)));
+          break;
+        }
+        std::vector<int> mines = resolve(c, c.unit(1), true);
+        if (!mines.empty()) event(c, sim_.mineDisarmed(c.integer(0), mines.front()));
+        break;
+      }
       case Op::MineDetected:
         if (auto id = one(c, 0, true)) event(c, sim_.mineDetected(*id));
         break;
@@ -338,7 +374,16 @@ class Runner {
           impossible(c, o.error);
         } else {
           subtitlesCarried_.clear();
+          balancing_.reset();
         }
+        break;
+      case Op::BalanceArmy:
+        journalEvent("balance army");
+        balancing().compareUnitCompositionStats();
+        break;
+      case Op::BalanceSquad:
+        journalEvent("balance squad " + std::to_string(c.integer(0)));
+        balancing().calcAverageStatsOfEnemySquadComposition(c.integer(0));
         break;
       default: expect(c); break;
     }
@@ -400,7 +445,10 @@ class Runner {
       case Op::ExpectLog: {
         bool held = false;
         for (const sim::JournalEntry* e : sim_.journal().ofKind(sim::JournalEntry::Kind::Log)) {
-          if (e->text().find(c.text(0)) != std::string_view::npos) held = true;
+          if (e->text().find(c.text(0)) != std::string_view::npos ||
+              oneSpaced(e->text()).find(c.text(0)) != std::string::npos) {
+            held = true;
+          }
         }
         check(c, held, "a log line containing '" + c.text(0) + "'", "none");
         break;
@@ -491,6 +539,23 @@ class Runner {
     }
   }
 
+  // ---- Balancing reports -------------------------------------------------------------------
+
+  // The calculator as the loaded script would hold it: what one report found
+  // (the faction, the computer's army) serves the next, until a new game or a
+  // resume loads the script afresh.
+  BalancingHelper& balancing() {
+    if (!balancing_) {
+      engine::EngineInterfaces e = sim_.interfaces();
+      balancing_ = std::make_unique<BalancingHelper>(e.scriptManager, e.unit);
+    }
+    return *balancing_;
+  }
+  void journalEvent(const std::string& text) {
+    sim_.journal().add(sim::JournalEntry::Kind::Event, sim_.clock(), sim_.currentTurn(),
+                       sim_.currentRound(), text);
+  }
+
   // ---- Saves -------------------------------------------------------------------------------
 
   // Relative save names live in the run's own temporary folder (the
@@ -539,6 +604,7 @@ class Runner {
     std::string what = "resume-each-turn, turn " + std::to_string(turn);
     sim::Outcome o = sim_.save(path);
     if (o) o = sim_.resume(path);
+    if (o) balancing_.reset();
     if (!o) {
       ++impossible_;
       out_ << sc_.file << ": " << what << ": " << o.error << '\n';
@@ -592,6 +658,7 @@ class Runner {
   int lastTurn_ = -1;
   bool resumeDue_ = false;
   std::set<std::string> subtitlesCarried_;
+  std::unique_ptr<BalancingHelper> balancing_;
 };
 
 // A resume of a file the scenario has not saved itself must be resumable

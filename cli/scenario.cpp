@@ -13,7 +13,6 @@ namespace cli {
 namespace {
 
 // Instance ids from this one up are the engine's: it numbers the units it creates.
-constexpr int kFirstEngineId = 1000;
 
 std::optional<int> toInt(std::string_view w) {
   int v = 0;
@@ -264,18 +263,20 @@ void parseSet(Reader& r, Command& c) {
   r.end();
 }
 
-// attack ATTACKER DEFENDER [damage N] [aoe UNIT,UNIT,...]
+// attack ATTACKER DEFENDER [damage N] [aoe UNIT,UNIT,...] [counter N]
 void parseAttack(Reader& r, Command& c) {
   c.args.emplace_back(r.unit("ATTACKER", false));
   c.args.emplace_back(r.unit("DEFENDER", false));
-  Arg damage, aoe;
+  Arg damage, aoe, counter;
   while (!r.done()) {
     if (r.accept("damage")) damage = r.number("damage N");
     else if (r.accept("aoe")) aoe = r.unitList("aoe UNIT,UNIT,...");
-    else r.fail("unexpected '" + std::string(r.peek()) + "' (damage N or aoe UNIT,...)");
+    else if (r.accept("counter")) counter = r.number("counter N");
+    else r.fail("unexpected '" + std::string(r.peek()) + "' (damage N, aoe UNIT,... or counter N)");
   }
   c.args.push_back(damage);
   c.args.push_back(aoe);
+  c.args.push_back(counter);
 }
 
 // start [ARG]: the argument goes to the script as a whole number, a boolean or a text.
@@ -381,6 +382,14 @@ void parseSubtitleNow(Reader& r, Command& c) {
 }
 
 void parseExpectLog(Reader& r, Command& c) { c.args.emplace_back(r.rest("TEXT")); }
+// balance army | balance squad S
+void parseBalance(Reader& r, Command& c) {
+  if (!r.choice("REPORT", "army", "squad")) {
+    c.op = Op::BalanceSquad;
+    c.args.emplace_back(r.nonNegative("S"));
+  }
+  r.end();
+}
 void parseInput(Reader& r, Command& c) {
   c.args.emplace_back(r.choice("STATE", "blocked", "free"));
   r.end();
@@ -415,7 +424,7 @@ const std::map<std::string_view, PlayCommand>& playCommands() {
       {"unload", {Op::Unload, "u:CARRIER u:UNIT"}},
       {"purchase", {Op::Purchase, "s:PLAYER"}},
       {"bunker-cleared", {Op::BunkerCleared, "u:CLEARER u:BUNKER"}},
-      {"mine-disarmed", {Op::MineDisarmed, "s:PLAYER"}},
+      {"mine-disarmed", {Op::MineDisarmed, "s:PLAYER ?u:MINE"}},
       {"mine-detected", {Op::MineDetected, "u:MINE"}},
       {"mine-triggered", {Op::MineTriggered, "u:MINE"}},
       {"drop", {Op::Drop, "s:PLAYER t:TEMPLATE i:TX i:TY i:LX i:LY"}},
@@ -428,6 +437,7 @@ const std::map<std::string_view, PlayCommand>& playCommands() {
       {"release", {Op::Release, "c:BUTTON"}},
       {"save", {Op::Save, "w:FILE"}},
       {"resume", {Op::Resume, "w:FILE"}},
+      {"balance", {Op::BalanceArmy, "", parseBalance}},
   };
   return kTable;
 }
@@ -457,7 +467,7 @@ const std::map<std::string_view, PlayCommand>& expectCommands() {
 bool isSetupCommand(std::string_view name) {
   return name == "map" || name == "size" || name == "seed" || name == "platform" ||
          name == "damage" || name == "controller" || name == "faction" || name == "unit" ||
-         name == "mine" || name == "smoke";
+         name == "mine" || name == "smoke" || name == "first-spawn-id";
 }
 
 // unit ID TEMPLATE player P [squad S] at X Y [hp N] [fuel N] [ammo N] [ap N] [supply N]
@@ -467,11 +477,7 @@ Placement parsePlacement(Reader& r, bool mine, int line) {
   Placement p;
   p.line = line;
   p.mine = mine;
-  p.id = r.nonNegative("ID");
-  if (p.id >= kFirstEngineId) {
-    r.fail("unit id " + std::to_string(p.id) + " is out of range: placed units take ids below " +
-           std::to_string(kFirstEngineId) + " (the engine numbers the units it creates from there)");
-  }
+  p.id = r.nonNegative("ID");  // below the first spawn id: see checkPlacements
   p.templateId = r.unitTemplate("TEMPLATE");
   r.keyword("player");
   p.player = r.nonNegative("P");
@@ -521,6 +527,8 @@ void parseSetup(Reader& r, std::string_view name, int line, Setup& s) {
   } else if (name == "smoke") {
     int x = r.integer("X");
     s.smoke.push_back({line, x, r.integer("Y")});
+  } else if (name == "first-spawn-id") {
+    s.firstSpawnId = r.nonNegative("N");
   }
   r.end();
 }
@@ -541,6 +549,10 @@ void checkPlacements(const std::string& file, const Setup& s) {
       throw ScenarioError(file + ":" + std::to_string(p.line) + ": " + (p.mine ? "mine" : "unit") +
                           ": " + m);
     };
+    if (p.id >= s.firstSpawnId) {
+      fail("unit id " + std::to_string(p.id) + " is out of range: placed units take ids below " +
+           std::to_string(s.firstSpawnId) + " (the engine numbers the units it creates from there)");
+    }
     if (auto [it, fresh] = idLine.emplace(p.id, p.line); !fresh) {
       fail("unit id " + std::to_string(p.id) + " is used twice (first on line " +
            std::to_string(it->second) + ")");

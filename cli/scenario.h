@@ -77,6 +77,7 @@ struct Setup {
     int x = 0, y = 0;
   };
   std::vector<Smoke> smoke;
+  int firstSpawnId = 1000;  // the first id of the units the engine creates
 };
 
 // Commands after `start`, play and expectation alike.
@@ -85,6 +86,8 @@ enum class Op {
   Deselect, SelectTile, DeselectTile, Button, ButtonOff, Build, Supply, Occupy, Unload,
   Purchase, BunkerCleared, MineDisarmed, MineDetected, MineTriggered, Drop, Airstrike, Radar,
   SmokeRound, DefendHelp, CompleteOrder, Cursor, Release, Save, Resume,
+  // the balancing reports a map script may ask for
+  BalanceArmy, BalanceSquad,
   // expectations
   ExpectMission, ExpectMissionGone, ExpectOver, ExpectWinner, ExpectRunning, ExpectSubtitle,
   ExpectSubtitleNow, ExpectLog, ExpectUnitAt, ExpectUnitGone, ExpectSquad, ExpectDict,

@@ -5,27 +5,47 @@ namespace maps {
 // Each map script defines its registration function next to its class; list
 // it here so the linker keeps it.
 void registerMap_L1_1(engine::MapRegistry&);
+void registerMap_L1_3(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
+void registerMap_X1_2(engine::MapRegistry&);
+void registerMap_X1_3(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_X4_2(engine::MapRegistry&);
 void registerMap_X4_3(engine::MapRegistry&);
 void registerMap_X5_1(engine::MapRegistry&);
 void registerMap_X5_2(engine::MapRegistry&);
 void registerMap_X5_3(engine::MapRegistry&);
+void registerMap_Ai_Test(engine::MapRegistry&);
+void registerTest(engine::MapRegistry&);
+void registerTri_land_script(engine::MapRegistry&);
+void registerPvP_1vs1(engine::MapRegistry&);
+void registerPvP_1vs1_MP3_3(engine::MapRegistry&);
+void registerPvP_1vs1_MP4_1(engine::MapRegistry&);
+void registerPvP_1vs1_DESERT_STORM(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
     engine::MapRegistry r;
     registerMissionFramework(r);
     registerMap_L1_1(r);
+    registerMap_L1_3(r);
     registerMap_X1_1(r);
+    registerMap_X1_2(r);
+    registerMap_X1_3(r);
     registerMap_X4_1(r);
     registerMap_X4_2(r);
     registerMap_X4_3(r);
     registerMap_X5_1(r);
     registerMap_X5_2(r);
     registerMap_X5_3(r);
+    registerMap_Ai_Test(r);
+    registerTest(r);
+    registerTri_land_script(r);
+    registerPvP_1vs1(r);
+    registerPvP_1vs1_MP3_3(r);
+    registerPvP_1vs1_MP4_1(r);
+    registerPvP_1vs1_DESERT_STORM(r);
     return r;
   }();
   return registry;

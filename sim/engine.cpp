@@ -8,11 +8,13 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/format.h"
+#include "sim/hex.h"
 
 namespace sim {
 
 engine::TilePtr UnitRecord::getCurrentHexTile() const {
-  if (!onMap) return nullptr;
+  // A carried unit keeps its carrier's tile (see Engine::place).
+  if (!alive || (!onMap && carrier < 0)) return nullptr;
   return std::make_shared<TileObject>(x, y, smoke);
 }
 
@@ -22,6 +24,36 @@ namespace sim::detail {
 
 bool isMineTemplate(int templateId) {
   return templateId == Units::N_MINE_LAND || templateId == Units::TUT_N_MINE_LAND;
+}
+
+namespace {
+struct TemplateName {
+  std::string_view name;
+  int id;
+};
+constexpr TemplateName kTemplates[] = {
+#define MISSION_UNIT_TEMPLATE(name, value) {#name, value},
+#include "shared/units.inc"
+#undef MISSION_UNIT_TEMPLATE
+};
+std::string_view templateName(int templateId) {
+  for (const TemplateName& t : kTemplates)
+    if (t.id == templateId) return t.name;
+  return {};
+}
+}  // namespace
+
+bool isKnownTemplate(int templateId) { return !templateName(templateId).empty(); }
+
+bool isInfantryTemplate(int templateId) {
+  std::string_view n = templateName(templateId);
+  if (n.starts_with("TUT_")) n.remove_prefix(4);
+  // Foot soldiers only: L_TANK_INFANTRY_* and L_TRUCK_INFANTRY_* are vehicles.
+  return n.starts_with("L_INFANTRY_") || n.starts_with("X_INFANTRY_");
+}
+
+bool isSeatTemplate(int templateId) {
+  return Units::isEmplacement(templateId) || templateId == Units::TUT_N_EMPLACEMENT_MG_NEST;
 }
 
 Engine::Engine()
@@ -94,6 +126,49 @@ UnitRecordPtr Engine::newUnit(int player, int templateId, int x, int y, int squa
   return u;
 }
 
+std::optional<Tile> Engine::freeTileNear(int x, int y, bool mine, const UnitRecord* mover) {
+  if (!inOnMap(x, y)) return std::nullopt;
+  auto free = [&](Tile t) {
+    if (!inOnMap(t.first, t.second)) return false;
+    UnitRecord* there = mine ? mineOn(t.first, t.second) : unitOn(t.first, t.second);
+    return there == nullptr || there == mover;
+  };
+  if (free({x, y})) return Tile{x, y};
+  for (int distance = 1; distance <= 2; ++distance)
+    for (const Tile& t : hex::ring({x, y}, distance))
+      if (free(t)) return t;
+  return std::nullopt;
+}
+
+UnitRecord* Engine::seatFor(int player, int templateId, int x, int y) {
+  if (!isInfantryTemplate(templateId)) return nullptr;
+  UnitRecord* there = unitOn(x, y);
+  if (!there || there->player != player || !isSeatTemplate(there->templateId) || !there->cargo.empty())
+    return nullptr;
+  return there;
+}
+
+void Engine::seat(UnitRecord& u, UnitRecord& carrier) {
+  u.onMap = false;
+  u.carrier = carrier.id;
+  u.x = carrier.x;
+  u.y = carrier.y;
+  carrier.cargo.push_back(u.id);
+}
+
+UnitRecordPtr Engine::createUnit(int player, int templateId, int x, int y, int squad) {
+  const bool mine = isMineTemplate(templateId);
+  if (!mine && inOnMap(x, y)) {
+    if (UnitRecord* s = seatFor(player, templateId, x, y)) {
+      UnitRecordPtr u = newUnit(player, templateId, x, y, squad, false, -1);
+      seat(*u, *s);
+      return u;
+    }
+  }
+  std::optional<Tile> t = freeTileNear(x, y, mine);
+  if (!t) return nullptr;
+  return newUnit(player, templateId, t->first, t->second, squad, mine, -1);
+}
 
 engine::TilePtr Engine::tileObject(int x, int y) const {
   return std::make_shared<TileObject>(x, y, world.smoke);
@@ -160,6 +235,15 @@ void Engine::place(UnitRecord& u, int x, int y) {
   u.y = y;
   u.onMap = true;
   u.carrier = -1;
+  u.camouflaged = false;  // a move ends the camouflage
+  // The units inside go along: their tile is the carrier's.
+  for (int id : u.cargo) {
+    auto it = world.units.find(id);
+    if (it == world.units.end()) continue;
+    UnitRecord& c = *it->second;
+    c.x = x;
+    c.y = y;
+  }
 }
 
 void Engine::moveTo(UnitRecord& u, int x, int y) {
@@ -175,6 +259,13 @@ void Engine::takeOff(UnitRecord& u) {
     auto it = world.units.find(u.carrier);
     if (it != world.units.end()) std::erase(it->second->cargo, u.id);
   }
+}
+
+void Engine::removeWithCargo(UnitRecord& u) {
+  std::vector<int> carried = u.cargo;
+  takeOff(u);
+  for (int id : carried)
+    if (UnitRecord* c = liveUnit(id)) removeWithCargo(*c);
 }
 
 void Engine::destroy(UnitRecord& u) {
@@ -204,7 +295,7 @@ void Engine::destroy(UnitRecord& u) {
 }
 
 void Engine::applyAttack(UnitRecord& attacker, UnitRecord& defender, double damage,
-                         const std::vector<UnitRecord*>& areaHits) {
+                         const std::vector<UnitRecord*>& areaHits, double counter) {
   UnitRecordPtr a = world.units[attacker.id], d = world.units[defender.id];
   std::vector<UnitRecordPtr> hit;
   if (areaHits.empty()) {
@@ -212,8 +303,12 @@ void Engine::applyAttack(UnitRecord& attacker, UnitRecord& defender, double dama
   } else {
     for (UnitRecord* h : areaHits) hit.push_back(world.units[h->id]);
   }
-  for (auto& h : hit) h->health -= damage;
+  // An unattackable unit takes nothing, however it is attacked; the attack is still reported.
+  for (auto& h : hit)
+    if (h->attackable) h->health -= damage;
+  if (d->counterAttack && a->attackable) a->health -= counter;
   if (attacker.attacksLeft > 0) --attacker.attacksLeft;
+  attacker.camouflaged = false;  // firing gives it away
   std::vector<engine::ListElement> elements(hit.begin(), hit.end());
   Probe p;
   p.values = {a->player, a->templateId, a->id};
@@ -225,6 +320,7 @@ void Engine::applyAttack(UnitRecord& attacker, UnitRecord& defender, double dama
         static_cast<int>(hit.size())});
   for (auto& h : hit)
     if (h->alive && h->health <= 0) destroy(*h);
+  if (a->alive && !a->mine && a->health <= 0) destroy(*a);
 }
 
 // ---- turns ---------------------------------------------------------------------------------
@@ -237,6 +333,15 @@ void Engine::startTurn() {
       u->actionPoints = u->refillActionPoints;
       u->attacksLeft = u->attacksPerTurn;
     }
+  }
+  // The player's smoke rounds of its last turn clear.
+  for (auto it = world.firedSmoke.begin(); it != world.firedSmoke.end();) {
+    if (it->second != player) {
+      ++it;
+      continue;
+    }
+    if (!world.lastingSmoke.count(it->first)) world.smoke->erase(it->first);
+    it = world.firedSmoke.erase(it);
   }
   recordLine(JournalEntry::Kind::Event, "turn starts", world.turn, "player", player);
   Probe p;
@@ -287,11 +392,11 @@ void Engine::afterEvent() {
   for (;;) {
     scheduler.runDue();
     expireSubtitle();
-    if (world.gameOver || !endTurnRequested) break;
+    if (stopped() || !endTurnRequested) break;
     endTurnRequested = false;
     finishTurn();
   }
-  if (world.gameOver) {
+  if (stopped()) {
     scheduler.dropAll();
     turnCalls.clear();
   }
@@ -301,7 +406,7 @@ void Engine::advance(double seconds, const std::function<void()>* whenNothingWai
   const double target = scheduler.now() + std::max(0.0, seconds);
   for (;;) {
     double next = 0;
-    bool has = scheduler.next(next) && next <= target && !world.gameOver;
+    bool has = scheduler.next(next) && next <= target && !stopped();
     // A timed subtitle hides at its own time, before later calls run.
     if (world.subtitleHidesAt && *world.subtitleHidesAt <= target &&
         (!has || *world.subtitleHidesAt < next)) {
@@ -314,7 +419,7 @@ void Engine::advance(double seconds, const std::function<void()>* whenNothingWai
     afterEvent();
     if (whenNothingWaits && *whenNothingWaits && scheduler.waitingCount() == 0) (*whenNothingWaits)();
   }
-  if (!world.gameOver) scheduler.advanceTo(target);
+  if (!stopped()) scheduler.advanceTo(target);
   afterEvent();
 }
 

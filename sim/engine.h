@@ -251,6 +251,18 @@ class Engine final : public engine::ScriptManager,
   UnitRecord* unitOn(int x, int y);     // a unit (not a mine) standing there
   UnitRecord* mineOn(int x, int y);
   UnitRecordPtr newUnit(int player, int templateId, int x, int y, int squad, bool mine, int id);
+  // Where a unit the engine creates, or a scripted move, ends: the tile itself
+  // when free, else the nearest free tile within two steps (hex::ring order);
+  // nothing when off the map or all are held. The mover's own tile counts as free.
+  std::optional<Tile> freeTileNear(int x, int y, bool mine, const UnitRecord* mover = nullptr);
+  // The empty emplacement or bunker of the player on the tile, when a unit of
+  // that template is infantry that seats itself in it; else nullptr.
+  UnitRecord* seatFor(int player, int templateId, int x, int y);
+  // A unit the engine creates, placed by the rules above; nullptr when nowhere.
+  UnitRecordPtr createUnit(int player, int templateId, int x, int y, int squad);
+  void seat(UnitRecord& unit, UnitRecord& carrier);
+  // Off the map with everything it carries, firing nothing.
+  void removeWithCargo(UnitRecord& unit);
   bool isComputer(int player) const { return player == 1; }
   int currentPlayer() const { return world.turn % 2; }
 
@@ -258,14 +270,18 @@ class Engine final : public engine::ScriptManager,
   // The arguments are copied into each call: a list built at the call site allocates nothing.
   void fire(TriggerKind kind, const Probe& probe, std::initializer_list<engine::Value> args);
   void call(const std::string& name, std::initializer_list<engine::Value> args);
-  bool callsAllowed() const { return !world.gameOver; }
+  bool callsAllowed() const { return !stopped(); }
+  // The game is over, or the run halted (see Scheduler::haltReason).
+  bool stopped() const { return world.gameOver || scheduler.halted(); }
 
   void destroy(UnitRecord& unit);
   void takeOff(UnitRecord& unit);  // off the map, not destroyed
   void moveTo(UnitRecord& unit, int x, int y);
   void place(UnitRecord& unit, int x, int y);
+  // The defender (or each unit of the area list) takes damage, the attacker the
+  // return fire `counter` unless the defender's is off; unattackable units take none.
   void applyAttack(UnitRecord& attacker, UnitRecord& defender, double damage,
-                   const std::vector<UnitRecord*>& areaHits);
+                   const std::vector<UnitRecord*>& areaHits, double counter = 0);
   void enterTile(UnitRecord& unit);
   void startTurn();
   void finishTurn();
@@ -286,5 +302,8 @@ class Engine final : public engine::ScriptManager,
 
 
 bool isMineTemplate(int templateId);
+bool isKnownTemplate(int templateId);
+bool isInfantryTemplate(int templateId);
+bool isSeatTemplate(int templateId);  // an emplacement or bunker
 
 }  // namespace sim::detail

@@ -12,6 +12,15 @@ namespace sim::detail {
 
 using K = TriggerKind;
 
+namespace {
+std::string tileText(Tile t) { return std::to_string(t.first) + "," + std::to_string(t.second); }
+// " at X,Y" when a created unit does not stand where it was asked, "" otherwise.
+std::string where(const UnitRecord& u, int x, int y) {
+  if (u.carrier >= 0 && u.x == x && u.y == y) return " inside " + std::to_string(u.carrier);
+  return u.x == x && u.y == y ? "" : " at " + tileText({u.x, u.y});
+}
+}  // namespace
+
 // ---- Triggers ------------------------------------------------------------------------------
 
 void Engine::addOnTurnStartTrigger(int p, int t, int r, Name cb, Name id) {
@@ -521,28 +530,25 @@ bool Engine::isMouseControl() {
 
 engine::UnitPtr Engine::spawnUnit(int player, int templateId, int x, int y, int squad) {
   std::string text = line("spawnUnit", player, templateId, x, y, squad);
-  bool mine = isMineTemplate(templateId);
-  if (!inOnMap(x, y) || (mine ? mineOn(x, y) != nullptr : unitOn(x, y) != nullptr)) {
+  UnitRecordPtr u = createUnit(player, templateId, x, y, squad);
+  if (!u) {
     op(text + " -> nothing");
     return nullptr;
   }
-  UnitRecordPtr u = newUnit(player, templateId, x, y, squad, mine, -1);
-  op(text + " -> " + std::to_string(u->id));
+  op(text + " -> " + std::to_string(u->id) + where(*u, x, y));
   return u;
 }
 engine::UnitPtr Engine::spawnUnitWithTransporter(int player, int transporterTemplate,
                                                  int templateId, int x, int y, int squad) {
   std::string text = line("spawnUnitWithTransporter", player, transporterTemplate, templateId, x, y, squad);
-  if (!inOnMap(x, y) || unitOn(x, y)) {
+  UnitRecordPtr t = createUnit(player, transporterTemplate, x, y, squad);
+  if (!t) {
     op(text + " -> nothing");
     return nullptr;
   }
-  UnitRecordPtr t = newUnit(player, transporterTemplate, x, y, squad, false, -1);
-  UnitRecordPtr c = newUnit(player, templateId, x, y, squad, false, -1);
-  c->onMap = false;
-  c->carrier = t->id;
-  t->cargo.push_back(c->id);
-  op(text + " -> " + std::to_string(t->id) + " carrying " + std::to_string(c->id));
+  UnitRecordPtr c = newUnit(player, templateId, t->x, t->y, squad, false, -1);
+  seat(*c, *t);
+  op(text + " -> " + std::to_string(t->id) + " carrying " + std::to_string(c->id) + where(*t, x, y));
   return t;
 }
 int Engine::getUnitIdFromTransporterByIndex(int transporterId, int index) {
@@ -567,13 +573,15 @@ void Engine::moveUnitEx(int unitId, int x, int y, bool block) {
   opLine("moveUnitEx", unitId, x, y, block);
   UnitRecord* u = onMapUnit(unitId);
   if (!u || !inOnMap(x, y)) return;
-  UnitRecord* there = unitOn(x, y);
-  if (there && there != u) {
-    error("moveUnitEx " + std::to_string(unitId) + ": tile " + std::to_string(x) + "," +
-          std::to_string(y) + " is held by unit " + std::to_string(there->id));
+  std::optional<Tile> t = freeTileNear(x, y, false, u);
+  // A refusal of the engine, not a fault of the script: journaled as an operation.
+  if (!t) {
+    op("moveUnitEx " + std::to_string(unitId) + ": no free tile within 2 of " + std::to_string(x) +
+       "," + std::to_string(y) + ", the unit stays");
     return;
   }
-  moveTo(*u, x, y);
+  if (*t != Tile{x, y}) op("moveUnitEx " + std::to_string(unitId) + " ends on " + tileText(*t));
+  moveTo(*u, t->first, t->second);
 }
 void Engine::attackUnitEx(int attackerId, int targetId, bool block) {
   opLine("attackUnitEx", attackerId, targetId, block);
@@ -594,12 +602,12 @@ void Engine::supplyUnitEx(int supplierId, int suppliedId, bool block) {
 }
 void Engine::removeUnitEx(int unitId, bool flag) {
   opLine("removeUnitEx", unitId, flag);
-  if (UnitRecord* u = liveUnit(unitId)) takeOff(*u);
+  if (UnitRecord* u = liveUnit(unitId)) removeWithCargo(*u);
 }
 void Engine::removeUnit(int unitId, Name effect, bool flag) {
   opLine("removeUnit", unitId, effect, flag);
   auto it = world.units.find(unitId);
-  if (it != world.units.end() && it->second->alive) takeOff(*it->second);
+  if (it != world.units.end() && it->second->alive) removeWithCargo(*it->second);
 }
 void Engine::retainUnit(int unitId) {
   opLine("retainUnit", unitId);
@@ -636,13 +644,18 @@ void Engine::runAbility(int player, int templateId, int unused, int ability, int
                         int squad) {
   opLine("runAbility", player, templateId, unused, ability, x, y, squad);
   if (ability == GlobalAbility::PARATROOPER || ability == GlobalAbility::PARATROOPER_NO_ENGI) {
-    if (!inOnMap(x, y) || unitOn(x, y) || templateId < 0) return;
-    UnitRecordPtr u = newUnit(player, templateId, x, y, squad, false, -1);
+    if (templateId < 0) return;
+    UnitRecordPtr u = createUnit(player, templateId, x, y, squad);
+    if (!u) {
+      op("runAbility: nowhere to land near " + tileText({x, y}));
+      return;
+    }
+    // Aimed at (x, y), landed where the rule put it.
     Probe p;
     p.values = {ability, player, templateId, x, y};
     p.tile = {x, y};
     p.hasTile = true;
-    fire(K::DropUnit, p, {x, y, x, y, engine::UnitPtr(u)});
+    fire(K::DropUnit, p, {x, y, u->x, u->y, engine::UnitPtr(u)});
   } else if (ability == GlobalAbility::AIRSTRIKE || ability == GlobalAbility::AIRSTRIKE_TUT ||
              ability == GlobalAbility::AIRSTRIKE_CUTSCENE1 ||
              ability == GlobalAbility::AIRSTRIKE_CUTSCENE2) {

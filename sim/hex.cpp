@@ -23,6 +23,24 @@ std::vector<Tile> withinRadius(Tile centre, int radius) {
   return out;
 }
 
+std::vector<Tile> ring(Tile centre, int distance) {
+  std::vector<Tile> out;
+  if (distance < 1) return out;
+  // Clockwise from the left corner: up-right, right, down-right, down-left, left, up-left.
+  static constexpr int kSteps[6][2] = {{1, -1}, {1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}};
+  Cube c = toCube(centre);
+  c.q -= distance;
+  for (const auto& step : kSteps) {
+    for (int i = 0; i < distance; ++i) {
+      c.s = -c.q - c.r;
+      out.push_back(fromCube(c));
+      c.q += step[0];
+      c.r += step[1];
+    }
+  }
+  return out;
+}
+
 namespace {
 Cube roundCube(double q, double r, double s) {
   double rq = std::round(q), rr = std::round(r), rs = std::round(s);

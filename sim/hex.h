@@ -30,6 +30,9 @@ inline int distance(Tile a, Tile b) {
 std::vector<Tile> neighbours(Tile t);
 // Every tile within radius steps of the centre, the centre included.
 std::vector<Tile> withinRadius(Tile centre, int radius);
+// The tiles at exactly `distance` steps (1 or more): the one that many steps
+// to the left first, then clockwise round the centre.
+std::vector<Tile> ring(Tile centre, int distance);
 // The tiles of the straight hex line from a to b, both ends included, in order.
 std::vector<Tile> line(Tile a, Tile b);
 

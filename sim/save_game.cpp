@@ -1,6 +1,8 @@
 // Save games: the whole state as JSON with a format version. A resume parses
 // into fresh state and swaps it in only when everything has been read, so a
 // bad file changes nothing.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,9 +84,28 @@ json unitJson(const UnitRecord& u) {
           {"onMap", u.onMap}, {"carrier", u.carrier}, {"cargo", u.cargo},
           {"disabledComponents", comps}};
 }
-UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smoke) {
+// A whole number of the key within [low, high]; throws naming the field otherwise
+// (a plain read would wrap 2^62 into an int without a word).
+int wholeIn(const json& j, const char* key, const std::string& where, long long low, long long high) {
+  const json& v = j.at(key);
+  const std::string field = where + key;
+  if (!v.is_number_integer()) throw std::runtime_error(field + ": " + v.dump() + " is not a whole number");
+  // Non-negative numbers are kept unsigned: compare them as such, so 2^63 and above do not wrap.
+  const bool fits = v.is_number_unsigned()
+                        ? v.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                              static_cast<long long>(v.get<unsigned long long>()) >= low
+                        : v.get<long long>() <= high && v.get<long long>() >= low;
+  if (!fits)
+    throw std::runtime_error(field + ": " + v.dump() + " is out of range (" + std::to_string(low) + " to " +
+                             std::to_string(high) + ")");
+  return static_cast<int>(v.get<long long>());
+}
+constexpr long long kIntMax = 2147483647;
+
+UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smoke,
+                       const std::string& where) {
   auto u = std::make_shared<UnitRecord>();
-  u->id = j.at("id");
+  u->id = wholeIn(j, "id", where, 0, kIntMax);
   u->templateId = j.at("template");
   u->player = j.at("player");
   u->squad = j.at("squad");
@@ -179,10 +200,13 @@ json worldJson(const World& w) {
   for (const auto& [p, f] : w.factions) factions.push_back({p, f});
   json dict = json::array();
   for (const auto& [k, v] : w.dictionary) dict.push_back({k, dictJson(v)});
+  json firedSmoke = json::array();
+  for (const auto& [t, p] : w.firedSmoke) firedSmoke.push_back({tileJson(t), p});
   json j = {
       {"width", w.width}, {"height", w.height}, {"platform", w.platform},
       {"scriptedAttackDamage", w.scriptedAttackDamage}, {"units", units},
       {"nextUnitId", w.nextUnitId}, {"smoke", tilesJson(*w.smoke)},
+      {"lastingSmoke", tilesJson(w.lastingSmoke)}, {"firedSmoke", firedSmoke},
       {"fog", tilesJson(w.fogRevealed)}, {"blackFog", tilesJson(w.blackFogRevealed)},
       {"sandstorms", storms}, {"nextSandstormId", w.nextSandstormId}, {"turn", w.turn},
       {"round", w.round}, {"started", w.started}, {"aiCalculation", w.aiCalculationEnabled},
@@ -220,23 +244,40 @@ json worldJson(const World& w) {
 
 World worldFrom(const json& j) {
   World w;
-  w.width = j.at("width");
-  w.height = j.at("height");
+  w.width = wholeIn(j, "width", "world.", 1, kMaxMapSide);
+  w.height = wholeIn(j, "height", "world.", 1, kMaxMapSide);
   w.platform = j.at("platform");
   w.scriptedAttackDamage = j.at("scriptedAttackDamage");
   *w.smoke = tilesFrom(j.at("smoke"));
+  w.lastingSmoke = tilesFrom(j.at("lastingSmoke"));
+  for (const auto& t : j.at("firedSmoke")) w.firedSmoke[tileFrom(t.at(0))] = t.at(1);
+  int index = 0;
+  int highest = -1;
   for (const auto& u : j.at("units")) {
-    UnitRecordPtr r = unitFrom(u, w.smoke);
-    if (!w.units.emplace(r->id, r).second) throw std::runtime_error("unit " + std::to_string(r->id) + " twice");
+    const std::string where = "world.units[" + std::to_string(index++) + "].";
+    UnitRecordPtr r = unitFrom(u, w.smoke, where);
+    if (!w.units.emplace(r->id, r).second) throw std::runtime_error(where + "id: unit " + std::to_string(r->id) + " twice");
+    if (r->x < 0 || r->y < 0 || r->x >= w.width || r->y >= w.height)
+      throw std::runtime_error(where + "x, y: " + std::to_string(r->x) + "," + std::to_string(r->y) +
+                               " is off the " + std::to_string(w.width) + " by " + std::to_string(w.height) + " map");
+    if (!detail::isKnownTemplate(r->templateId))
+      throw std::runtime_error(where + "template: " + std::to_string(r->templateId) + " is no known template");
+    highest = std::max(highest, r->id);
   }
-  w.nextUnitId = j.at("nextUnitId");
+  w.nextUnitId = wholeIn(j, "nextUnitId", "world.", 0, kIntMax);
+  if (w.nextUnitId <= highest)
+    throw std::runtime_error("world.nextUnitId: " + std::to_string(w.nextUnitId) + " is at or below unit " +
+                             std::to_string(highest) + " (ids would be used again)");
   w.fogRevealed = tilesFrom(j.at("fog"));
   w.blackFogRevealed = tilesFrom(j.at("blackFog"));
   for (const auto& s : j.at("sandstorms"))
     w.sandstorms[s.at(0)] = Sandstorm{s.at(0), s.at(1), s.at(2), s.at(3), s.at(4), s.at(5)};
   w.nextSandstormId = j.at("nextSandstormId");
-  w.turn = j.at("turn");
-  w.round = j.at("round");
+  w.turn = wholeIn(j, "turn", "world.", 0, kIntMax);
+  w.round = wholeIn(j, "round", "world.", 0, kIntMax);
+  if (w.round != w.turn / 2)
+    throw std::runtime_error("world.round: " + std::to_string(w.round) + " is not turn " + std::to_string(w.turn) +
+                             " / 2");
   w.started = j.at("started");
   w.aiCalculationEnabled = j.at("aiCalculation");
   for (const auto& m : j.at("missions")) {
@@ -403,6 +444,8 @@ Outcome Simulator::resume(const std::string& path) {
     rs >> rng;
     if (!rs) return refuse("a bad random state");
     clock = j.at("clock");
+    if (!std::isfinite(clock) || clock < 0)
+      return refuse("clock: " + j.at("clock").dump() + " is not a time of 0 or more");
     nextSeq = j.at("nextSeq");
   } catch (const std::exception& ex) {
     return refuse(ex.what());

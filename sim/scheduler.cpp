@@ -1,6 +1,7 @@
 #include "sim/scheduler.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace sim {
@@ -35,13 +36,27 @@ void ArgBuffer::clear() {
   size_ = 0;
 }
 
+OperationLimit::OperationLimit()
+    : std::runtime_error("more than " + std::to_string(Scheduler::kMaxOperations) +
+                         " engine operations without returning or waiting") {}
+
 void Scheduler::noteOperation(std::size_t journalIndex) {
-  if (!running_.empty()) running_.back()->lastOperation = journalIndex + 1;
+  if (running_.empty()) return;
+  Call& call = *running_.back();
+  call.lastOperation = journalIndex + 1;
+  if (!halt_.empty()) throw Halt{};
+  if (++call.operations > kMaxOperations) throw OperationLimit();
+}
+
+void Scheduler::halt(std::string why) {
+  if (!halt_.empty()) return;
+  halt_ = std::move(why);
+  errors_(halt_);
 }
 
 void Scheduler::start(const std::string& name, const engine::Callback* callback,
                       engine::Args args) {
-  if (!gate_()) return;
+  if (!gate_() || halted()) return;
   if (!callback) {
     errors_("unknown callback '" + name + "'");
     return;
@@ -53,13 +68,24 @@ void Scheduler::start(const std::string& name, const engine::Callback* callback,
   }
   Call& call = calls_.back();
   call.self = std::prev(calls_.end());
+  if (!call.fiber) {
+    try {
+      call.fiber = std::make_unique<Fiber>(pool_);
+    } catch (const std::bad_alloc&) {
+      calls_.pop_back();
+      halt("no stack could be allocated for a call of '" + name + "' (" +
+           std::to_string(waitingCount_) + " calls waiting)");
+      if (!running_.empty()) throw Halt{};
+      return;
+    }
+  }
   call.waits = 0;
+  call.operations = 0;
   call.waiting = false;
   call.lastOperation = 0;
   call.owner = this;
   call.callback = callback;
   call.args.assign(args);
-  if (!call.fiber) call.fiber = std::make_unique<Fiber>(pool_);
   call.fiber->start(&Scheduler::body, &call);
   run(call);
 }
@@ -72,6 +98,9 @@ void Scheduler::body(void* context) {
     if (!result) errors_(result.error);
   } catch (const boost::context::detail::forced_unwind&) {
     throw;
+  } catch (const Halt&) {
+    if (Fiber::current()->unwinding()) throw;
+    // Already journaled once, as the reason of the halt.
   } catch (const std::exception& e) {
     if (Fiber::current()->unwinding()) throw;
     errors_("exception in '" + call.callback->name() + "': " + e.what());
@@ -98,6 +127,12 @@ void Scheduler::run(Call& call) {
 bool Scheduler::wait(double seconds) {
   if (running_.empty()) return false;
   Call& call = *running_.back();
+  if (!halt_.empty()) throw Halt{};
+  if (waitingCount_ >= kMaxWaiting) {
+    halt("more than " + std::to_string(kMaxWaiting) + " calls waiting at once (the last of '" +
+         call.callback->name() + "'): calls pile up while the clock stands still");
+    throw Halt{};
+  }
   if (seconds < 0) seconds = 0;
   call.since = now_;
   call.until = now_ + seconds;
@@ -106,6 +141,7 @@ bool Scheduler::wait(double seconds) {
   ++waitingCount_;
   queue_.push({call.until, seq_++, &call});
   call.fiber->suspend();
+  call.operations = 0;
   return true;
 }
 
@@ -130,7 +166,7 @@ void Scheduler::advanceTo(double t) {
     if (e.call) {
       e.call->waiting = false;
       --waitingCount_;
-      if (!gate_()) continue;  // the call stays parked until dropped
+      if (!gate_() || halted()) continue;  // the call stays parked until dropped
       run(*e.call);
     } else {
       auto it = starts_.find(e.seq);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <queue>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,19 @@ class ArgBuffer {
   std::size_t size_ = 0;
 };
 
+// Thrown out of a script call at its next engine operation once the call has
+// made more than Scheduler::kMaxOperations without returning or waiting.
+class OperationLimit : public std::runtime_error {
+ public:
+  OperationLimit();
+};
+
 class Scheduler {
  public:
+  // Bounds that end a script that runs away.
+  static constexpr std::size_t kMaxWaiting = 10000;  // calls suspended in wait at once
+  static constexpr std::uint64_t kMaxOperations = 1000000;  // per call, between waits
+
   // Reports an error of a call (unknown callback, bad arguments, an exception).
   using ErrorSink = std::function<void(const std::string&)>;
   // Finds a script function by name (the script may change at a resume).
@@ -92,8 +104,14 @@ class Scheduler {
   // The name of the running call ("" outside a call).
   const std::string& currentName() const;
   // Notes the running call's latest engine operation (for listing waits): its
-  // position in the journal.
+  // position in the journal. Throws OperationLimit past kMaxOperations, and
+  // ends the call once the run is halted.
   void noteOperation(std::size_t journalIndex);
+
+  // Set when the run cannot go on (too many waits, no stack for a call): no
+  // call starts or resumes any more. The message says why.
+  const std::string& haltReason() const { return halt_; }
+  bool halted() const { return !halt_.empty(); }
 
   struct Waiting {
     std::string callback;
@@ -125,6 +143,7 @@ class Scheduler {
     std::list<Call>::iterator self;
     double since = 0, until = 0;
     int waits = 0;
+    std::uint64_t operations = 0;  // since the call started or last woke
     bool waiting = false;
     std::size_t lastOperation = 0;
   };
@@ -139,6 +158,8 @@ class Scheduler {
 
   void run(Call& call);
   static void body(void* call);
+  void halt(std::string why);
+  struct Halt {};  // thrown out of a call when the run halts
 
   ErrorSink errors_;
   Resolver resolver_;
@@ -154,6 +175,7 @@ class Scheduler {
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
   std::map<std::uint64_t, ScheduledStart> starts_;
   std::size_t waitingCount_ = 0;
+  std::string halt_;
 };
 
 }  // namespace sim

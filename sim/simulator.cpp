@@ -65,6 +65,15 @@ void Simulator::setControllerConnected(bool connected) { engine_->world.controll
 void Simulator::setMouseControl(bool mouse) { engine_->world.mouseControl = mouse; }
 void Simulator::setFaction(int player, int factionId) { engine_->world.factions[player] = factionId; }
 void Simulator::setSaveFolder(std::string folder) { engine_->saveFolder = std::move(folder); }
+Outcome Simulator::setFirstSpawnId(int id) {
+  detail::Engine& e = *engine_;
+  if (id < 0) return Outcome::failure("the first spawn id must be 0 or more, not " + std::to_string(id));
+  if (!e.world.units.empty() && e.world.units.rbegin()->first >= id)
+    return Outcome::failure("unit " + std::to_string(e.world.units.rbegin()->first) +
+                            " is placed at or above the first spawn id " + std::to_string(id));
+  e.world.nextUnitId = id;
+  return {};
+}
 void Simulator::setOtherForm(int templateId, int otherTemplateId) {
   engine_->forms[templateId] = otherTemplateId;
   engine_->forms[otherTemplateId] = templateId;
@@ -73,9 +82,11 @@ void Simulator::setOtherForm(int templateId, int otherTemplateId) {
 namespace {
 Outcome placeSpec(detail::Engine& e, const UnitSpec& s, bool mine) {
   const char* what = mine ? "mine" : "unit";
-  if (s.id < 0 || s.id >= 1000)
+  if (s.id < 0 || s.id >= e.world.nextUnitId)
     return Outcome::failure(std::string(what) + " id " + std::to_string(s.id) +
-                            " out of range: placed ids are 0 to 999");
+                            " out of range: placed ids are 0 to " +
+                            std::to_string(e.world.nextUnitId - 1) +
+                            " (the engine numbers its own from " + std::to_string(e.world.nextUnitId) + ")");
   if (e.world.units.count(s.id)) return Outcome::failure("id " + std::to_string(s.id) + " used twice");
   if (!e.inOnMap(s.x, s.y))
     return Outcome::failure("tile " + std::to_string(s.x) + "," + std::to_string(s.y) + " is off the map");
@@ -100,6 +111,7 @@ Outcome Simulator::placeMine(const UnitSpec& mine) { return placeSpec(*engine_, 
 Outcome Simulator::placeSmoke(int x, int y) {
   if (!engine_->inOnMap(x, y)) return Outcome::failure("tile " + std::to_string(x) + "," + std::to_string(y) + " is off the map");
   engine_->world.smoke->insert({x, y});
+  engine_->world.lastingSmoke.insert({x, y});
   return {};
 }
 
@@ -157,7 +169,7 @@ bool Simulator::settle(double maxSeconds, const std::function<void()>& whenNothi
   e.record(JournalEntry::Kind::Event, "settle");
   const double limit = e.scheduler.now() + maxSeconds;
   double next = 0;
-  while (!e.world.gameOver && e.scheduler.next(next) && next <= limit) {
+  while (!e.stopped() && e.scheduler.next(next) && next <= limit) {
     e.advance(next - e.scheduler.now(), &whenNothingWaits);
   }
   e.expireSubtitle();
@@ -165,7 +177,7 @@ bool Simulator::settle(double maxSeconds, const std::function<void()>& whenNothi
 }
 
 void Simulator::endTurn(int count) {
-  for (int i = 0; i < count && !engine_->world.gameOver; ++i) {
+  for (int i = 0; i < count && !engine_->stopped(); ++i) {
     SIM_EVENT("end-turn");
     e.finishTurn();
   }
@@ -186,7 +198,7 @@ Outcome Simulator::removeUnit(int unitId) {
   SIM_EVENT("remove", unitId);
   auto it = e.world.units.find(unitId);
   if (it == e.world.units.end() || !it->second->alive) return Outcome::failure(noUnit(unitId));
-  e.takeOff(*it->second);
+  e.removeWithCargo(*it->second);
   return {};
 }
 
@@ -222,8 +234,8 @@ Outcome Simulator::setUnitField(int unitId, UnitField field, double value) {
 }
 
 Outcome Simulator::attack(int attackerId, int defenderId, std::optional<double> damage,
-                          std::vector<int> areaHits) {
-  SIM_EVENT("attack", attackerId, defenderId, damage.value_or(0));
+                          std::vector<int> areaHits, std::optional<double> counter) {
+  SIM_EVENT("attack", attackerId, defenderId, damage.value_or(0), counter.value_or(0));
   UnitRecord* a = e.liveUnit(attackerId);
   if (!a) a = e.liveMine(attackerId);  // a mine going off attacks too
   UnitRecord* d = e.liveUnit(defenderId);
@@ -235,8 +247,7 @@ Outcome Simulator::attack(int attackerId, int defenderId, std::optional<double> 
     if (!h) return Outcome::failure(noUnit(id));
     hits.push_back(h);
   }
-  // An unattackable unit takes no damage, but the attempt is still reported.
-  e.applyAttack(*a, *d, d->attackable ? damage.value_or(0) : 0, hits);
+  e.applyAttack(*a, *d, damage.value_or(0), hits, counter.value_or(0));
   return {};
 }
 
@@ -409,8 +420,13 @@ Outcome Simulator::bunkerCleared(int clearerId, int bunkerId) {
   return {};
 }
 
-Outcome Simulator::mineDisarmed(int player) {
-  SIM_EVENT("mine-disarmed", player);
+Outcome Simulator::mineDisarmed(int player, std::optional<int> mineId) {
+  SIM_EVENT("mine-disarmed", player, mineId.value_or(-1));
+  if (mineId) {
+    UnitRecord* m = e.liveMine(*mineId);
+    if (!m) return Outcome::failure("mine " + std::to_string(*mineId) + " is not on the map");
+    e.takeOff(*m);  // gone before the callbacks look
+  }
   Probe p;
   p.values = {player};
   e.fire(K::MineDisarmed, p, {});
@@ -482,13 +498,20 @@ Outcome Simulator::smokeRound(int mortarId, int x, int y, std::vector<int> units
   SIM_EVENT("smoke-round", mortarId, x, y);
   UnitRecord* m = e.liveUnit(mortarId);
   if (!m) return Outcome::failure(noUnit(mortarId));
+  if (!e.inOnMap(x, y)) return Outcome::failure("tile " + std::to_string(x) + "," + std::to_string(y) + " is off the map");
   std::vector<engine::ListElement> inSmoke;
+  std::vector<Tile> smoked = {{x, y}};
   for (int id : unitsInSmoke) {
     UnitRecord* u = e.liveUnit(id);
     if (!u) return Outcome::failure(noUnit(id));
     inSmoke.emplace_back(engine::UnitPtr(e.world.units[id]));
+    smoked.push_back({u->x, u->y});
   }
-  e.world.smoke->insert({x, y});
+  // It clears at the start of the firing player's next turn.
+  for (const Tile& t : smoked) {
+    e.world.smoke->insert(t);
+    e.world.firedSmoke[t] = m->player;
+  }
   Probe p;
   p.values = {m->player, -1, -1, -1, -1};
   int count = static_cast<int>(inSmoke.size());
@@ -616,6 +639,13 @@ std::vector<SuspendedCall> Simulator::suspendedCalls() const {
 std::size_t Simulator::scheduledCalls() const {
   return engine_->scheduler.scheduledCount() + engine_->turnCalls.size();
 }
+
+std::size_t Simulator::errorCount() const {
+  return engine_->journal.ofKind(JournalEntry::Kind::Error).size();
+}
+
+bool Simulator::halted() const { return engine_->scheduler.halted(); }
+const std::string& Simulator::haltReason() const { return engine_->scheduler.haltReason(); }
 
 bool Simulator::idle() const {
   return engine_->scheduler.waitingCount() == 0 && engine_->scheduler.scheduledCount() == 0;

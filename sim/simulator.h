@@ -64,8 +64,8 @@ struct Outcome {
   explicit operator bool() const { return ok; }
 };
 
-// A unit (or mine) placed before the game starts. Ids must be below 1000:
-// the engine numbers the units it creates from 1000 up.
+// A unit (or mine) placed before the game starts. Ids must be below the first
+// spawn id (1000 by default): the engine numbers the units it creates from there.
 struct UnitSpec {
   int id = 0;
   int templateId = 0;
@@ -118,6 +118,9 @@ class Simulator {
   // default). The journal and the messages name a file as it was given, so a
   // run saving in a fresh folder journals the same as any other.
   void setSaveFolder(std::string folder);
+  // The first id of the units the engine creates (1000 by default); placed ids
+  // stay below it. Refused when a placed unit already has that id or above.
+  Outcome setFirstSpawnId(int id);
   Outcome placeUnit(const UnitSpec& unit);
   Outcome placeMine(const UnitSpec& mine);
   Outcome placeSmoke(int x, int y);
@@ -164,8 +167,10 @@ class Simulator {
   Outcome moveUnit(int unitId, int x, int y);
   Outcome setUnitField(int unitId, UnitField field, double value);
   // damage: what the defender (and each unit of the area list) loses; none by default.
+  // counter: the return fire the attacker takes (unless the defender's is off),
+  // dealt before the has-attacked triggers fire.
   Outcome attack(int attackerId, int defenderId, std::optional<double> damage = std::nullopt,
-                 std::vector<int> areaHits = {});
+                 std::vector<int> areaHits = {}, std::optional<double> counter = std::nullopt);
   Outcome capture(int capturerId, int capturedId);
   Outcome sight(int discovererId, int discoveredId);
   Outcome selectUnit(int unitId);
@@ -181,7 +186,8 @@ class Simulator {
   Outcome unload(int carrierId, int unitId);
   Outcome purchase(int player);
   Outcome bunkerCleared(int clearerId, int bunkerId);
-  Outcome mineDisarmed(int player);
+  // With a mine named, that mine leaves the map first.
+  Outcome mineDisarmed(int player, std::optional<int> mineId = std::nullopt);
   Outcome mineDetected(int mineId);
   Outcome mineTriggered(int mineId);
   // A paratrooper drop aimed at (targetX, targetY) landing at (landX, landY).
@@ -232,6 +238,15 @@ class Simulator {
   std::size_t scheduledCalls() const;
   // Nothing waits and nothing is scheduled.
   bool idle() const;
+  // Faults of the script or of the run in the journal: an unknown callback, an
+  // exception escaping a call, a wait outside a call, a call past the limit
+  // of operations, a halt. Refusals of the engine (a scripted move with no
+  // free tile, a spawn with nowhere to stand) are no errors.
+  std::size_t errorCount() const;
+  // The run cannot go on: more than Scheduler::kMaxWaiting calls waiting at
+  // once, or no stack for a call. No call runs any more; events do nothing.
+  bool halted() const;
+  const std::string& haltReason() const;
 
  private:
   std::unique_ptr<detail::Engine> engine_;

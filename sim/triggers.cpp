@@ -141,7 +141,9 @@ Registration& Triggers::add(Registration r) {
   r.bucket = key(r.kind, 0, 0);
   if (shape.tileX >= 0) {
     int x = r.filters[shape.tileX], y = r.filters[shape.tileX + 1];
-    if (x != -1 || y != -1) r.bucket = key(r.kind, kTileSlot, tileValue({x, y}));
+    // Only a whole tile is a bucket; -1 in either coordinate matches any, so
+    // such a registration is filed by its other filters.
+    if (x != -1 && y != -1) r.bucket = key(r.kind, kTileSlot, tileValue({x, y}));
   }
   if (shape.tileX < 0 || r.bucket == key(r.kind, 0, 0)) {
     for (int pos : shape.index) {

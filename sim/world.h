@@ -22,6 +22,9 @@ namespace sim {
 
 using Tile = std::pair<int, int>;  // (x, y)
 
+// The widest and tallest map the sim takes (a save of a larger one is refused).
+inline constexpr int kMaxMapSide = 4096;
+
 // A unit or a mine. The unit objects handed to scripts are these records, so a
 // destroyed unit stays readable (the record lives while anyone holds it) while
 // the world's lookups no longer find it.
@@ -74,7 +77,7 @@ class UnitRecord final : public engine::Unit {
     attacksPerTurn = n;
   }
   bool hasAttacksLeft() const override { return attacksLeft > 0; }
-  bool getIsHidden() const override { return hidden; }
+  bool getIsHidden() const override { return hidden || camouflaged; }
   bool getIsEntrenched() const override { return entrenched; }
   double getSupplyLoad() const override { return supply; }
   void setSupplyLoad(double v) override { supply = v; }
@@ -166,7 +169,9 @@ struct World {
   // holding them until the next save; lookups skip them).
   std::map<int, UnitRecordPtr> units;
   int nextUnitId = 1000;
-  std::shared_ptr<std::set<Tile>> smoke = std::make_shared<std::set<Tile>>();
+  std::shared_ptr<std::set<Tile>> smoke = std::make_shared<std::set<Tile>>();  // every smoked tile
+  std::set<Tile> lastingSmoke;       // set before the game: never clears
+  std::map<Tile, int> firedSmoke;    // tile -> the player whose smoke round put it there
   std::set<Tile> fogRevealed;                 // tiles currently given sight of
   std::set<Tile> blackFogRevealed;            // uncovered for good
   std::map<int, Sandstorm> sandstorms;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shared/constants.h"
+#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -135,10 +136,7 @@ void Map_X1_1::loadValues() {
       sm.getMissionStatus(missionIds::crossDesert) == MissionStatus::NOT_STARTED) {
     utils.addCutsceneToQueue(secondaryIntroCutscene());
   }
-  if (sm.getMissionStatus(missionIds::destroyEnemy) != MissionStatus::ACCOMPLISHED &&
-      sm.getMissionProgress(missionIds::destroyEnemy) >= unitsToDestroy) {
-    utils.addCutsceneToQueue(enemyDestroyedCutscene(), missionIds::destroyEnemy);
-  }
+  requeueReachedEnding(sm, utils, missionIds::destroyEnemy, enemyDestroyedCutscene());
   // Both endings close the keep-alive mission when they play.
   if (sm.getMissionStatus(missionIds::keepReinforcements) != MissionStatus::IN_PROGRESS) return;
   const int crossTarget = sm.getMaxMissionProgress(missionIds::crossDesert);

@@ -167,6 +167,59 @@ expect running
   EXPECT_THAT(out, HasSubstr("expectations: 2 held, 1 failed; 2 event(s) could not happen"));
 }
 
+// A report of tab-joined pieces, checked word by word; the report belongs to
+// the loaded script, so a resume starts it afresh.
+TEST_F(MissionSimRun, BalanceReportsReachTheLogAndExpectLogReadsTheirTabsAsSpaces) {
+  std::string scn = write("balance.scn", R"(unit 1 L_INFANTRY_MG player 0 at 1 1
+unit 10 X_INFANTRY_MG player 1 squad 5 at 5 5
+start
+balance army
+expect log _____DMG P: 250 = 65 % E: 250 = 67 %
+expect log Number of player units: 1 / Number of enemy units: 1
+expect log _____DMG P: 251
+balance squad 5
+expect log _____NUMBER_OF_UNITS_IN_SQUAD 5 : 1
+expect log _____DMG 250 = 100 %
+save mid.save
+resume mid.save
+balance squad 5
+expect log _____DMG 250 = 0 %
+)");
+  EXPECT_EQ(run({"play", "Test_Counter", scn}), cli::kExpectationFailed);
+  EXPECT_THAT(out_, HasSubstr("> balance army"));
+  EXPECT_THAT(out_, HasSubstr("> balance squad 5"));
+  EXPECT_THAT(out_, HasSubstr(scn + ":7: expect log _____DMG P: 251: expected"));
+  EXPECT_THAT(out_, HasSubstr("expectations: 5 held, 1 failed"));
+}
+
+TEST_F(MissionSimRun, PlaysReturnFireAndADisarmedMine) {
+  std::string scn = write("fire.scn", R"(unit 1 L_TANK_DESTROYER player 0 at 1 1
+unit 2 X_INFANTRY_MG player 1 at 2 1
+mine 5 N_MINE_LAND player 1 at 4 4
+start
+attack 1 2 damage 10 counter 100
+expect unit 1 gone
+expect unit 2 at 2 1
+mine-disarmed 0 @4,4
+expect unit 5 gone
+mine-disarmed 0 5
+)");
+  EXPECT_EQ(run({"play", "-q", "Test_Counter", scn}), cli::kExpectationFailed);
+  EXPECT_THAT(out_, HasSubstr("expectations: 3 held, 0 failed; 1 event(s) could not happen"));
+  EXPECT_THAT(out_, HasSubstr(scn + ":10: mine-disarmed 0 5: cannot happen: unit 5 is not on the map"));
+}
+
+// Map_L1_1 leaves a call waiting at each of the player's turn starts; with the
+// clock standing still they pile up until the bound stops the run.
+TEST_F(MissionSimRun, AScriptThatRunsAwayStopsTheRunWithStatusOne) {
+  std::string scn = write("long.scn", "start\nend-turn 100000\nexpect running\n");
+  auto result = test_support::runMissionSim({"play", "-q", "Map_L1_1", scn}, maps::allMaps());
+  EXPECT_EQ(result.status, cli::kExpectationFailed) << result.output();
+  EXPECT_THAT(result.out, HasSubstr(scn + ":2: end-turn 100000: the run stops: more than 10000 calls "
+                                          "waiting at once"));
+  EXPECT_THAT(result.out, HasSubstr("expectations: 0 held, 0 failed"));  // line 3 never ran
+}
+
 TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
   std::string good = write("good.scn", "start\n");
   std::string garbage = write("garbage.save", "{ not json");

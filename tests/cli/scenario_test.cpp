@@ -81,6 +81,25 @@ start
   EXPECT_EQ(s.commands[15].text(0), "victory");
 }
 
+TEST(ScenarioParse, ReadsReturnFireADisarmedMineAndTheFirstSpawnId) {
+  Scenario s = parseScenario(R"(first-spawn-id 200
+unit 150 L_INFANTRY_MG player 0 at 1 1
+start
+attack 150 @3,4 counter 7.5
+attack 150 @3,4 damage 2
+mine-disarmed 0 @4,4
+mine-disarmed 1
+)",
+                             "t.scn");
+  EXPECT_EQ(s.setup.firstSpawnId, 200);
+  ASSERT_EQ(s.commands.size(), 5u);
+  EXPECT_EQ(s.commands[1].number(4), 7.5);
+  EXPECT_FALSE(s.commands[1].has(2));
+  EXPECT_FALSE(s.commands[2].has(4));
+  EXPECT_EQ(s.commands[3].unit(1), (UnitRef{UnitRef::Kind::Tile, 4, 4}));
+  EXPECT_FALSE(s.commands[4].has(1));
+}
+
 struct BadCase {
   const char* what;
   const char* text;
@@ -113,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ExtraArgument", "start\nselect 3 4\n", "unexpected '4'", 2},
         BadCase{"IdFromEngineRange", "unit 1000 L_INFANTRY_MG player 0 at 1 1\nstart\n",
                 "unit id 1000 is out of range", 1},
+        BadCase{"IdAtTheFirstSpawnId", "unit 50 L_INFANTRY_MG player 0 at 1 1\nfirst-spawn-id 50\nstart\n",
+                "unit id 50 is out of range: placed units take ids below 50", 1},
         BadCase{"IdUsedTwice",
                 "unit 4 L_INFANTRY_MG player 0 at 1 1\n\nmine 4 X_INFANTRY_MG player 1 at 2 2\nstart\n",
                 "unit id 4 is used twice (first on line 1)", 3},
@@ -129,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "off the 5x5 map", 2},
         BadCase{"UnknownField", "start\nset 4 armour 3\n", "unknown field 'armour'", 2},
         BadCase{"NegativeWait", "start\nwait -5\n", "SECONDS: expected a number of 0 or more", 2},
-        BadCase{"SmokeOffTheMap", "smoke 30 2\nsize 20 20\nstart\n", "smoke: tile 30,2 is off the 20x20 map", 1}),
+        BadCase{"SmokeOffTheMap", "smoke 30 2\nsize 20 20\nstart\n", "smoke: tile 30,2 is off the 20x20 map", 1},
+        BadCase{"BalanceWithoutReport", "start\nbalance\n", "missing REPORT", 2},
+        BadCase{"UnknownBalanceReport", "start\nbalance navy\n", "REPORT: expected army or squad, found 'navy'", 2},
+        BadCase{"BalanceSquadWithoutId", "start\nbalance squad\n", "missing S", 2},
+        BadCase{"BalanceArmyWithSquad", "start\nbalance army 3\n", "unexpected '3'", 2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ScenarioParse, RefusesAFileWithoutStartAndAMissingFile) {

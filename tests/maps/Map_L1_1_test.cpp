@@ -370,12 +370,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"8 1001", "10 1003"}, 2, 8},
         ScoutCase{"AmbushUnitsGone", {8, 10}, {{ScoutStep::Walk, 3, 9, true}}, {}, 3, 9},
         ScoutCase{"LightTankGone", {10}, {{ScoutStep::Walk, 3, 9, true}}, {"8 1000"}, 3, 9},
-        // The scouts' own tiles taken: that scout is not spawned and is left
-        // out of the ambush; the rest of the cutscene plays.
+        // A scout's own tile taken: that scout stands on the nearest free
+        // tile instead and the whole ambush plays.
         ScoutCase{"InfantryTileTakenByAParatrooper", {}, {{ScoutStep::Drop, 3, 6, true}},
-                  {"10 1002"}, 3, 6},
+                  {"8 1001", "10 1003"}, 3, 6},
         ScoutCase{"CruiserTileTakenByTheWalker", {}, {{ScoutStep::Walk, 5, 6, true}},
-                  {"8 1000"}, 5, 6}),
+                  {"8 1000", "10 1002"}, 5, 6}),
     test_support::ByName());
 
 // The last primary mission other than the scouts falls while the scout

@@ -503,8 +503,8 @@ TEST_F(Map_X1_1_Test, LowerStreetsShowTheirOwnStreetThenTheEndZone) {
 // ---- The computer's squads ------------------------------------------------------------------
 
 // The attack squad's one order on the depot, and the pursuers' thirteen: the
-// base to capture, then each key unit in list order, given even when the
-// attackers still hold the spawn tiles and no pursuer could be placed.
+// base to capture, then each key unit in list order. The attackers still hold
+// the spawn tiles; all five pursuers stand beside them.
 TEST_F(Map_X1_1_Test, AttackersAndPursuersGetTheirOrdersOnce) {
   startAndPlayIntro();
   sim.endTurn();
@@ -519,7 +519,12 @@ TEST_F(Map_X1_1_Test, AttackersAndPursuersGetTheirOrdersOnce) {
 
   sim.endTurn(8);  // the computer's turn of round 4
   ASSERT_EQ(sim.currentRound(), 4);
-  EXPECT_TRUE(sim.squadUnits(2).empty());
+  EXPECT_EQ(sim.squadUnits(2).size(), 5u);
+  for (int id : sim.squadUnits(2)) {
+    const auto* pursuer = sim.unit(id);
+    ASSERT_NE(pursuer, nullptr);
+    EXPECT_LE(pursuer->y, 3) << id;  // near the rows (4..7, 0..1) the table names
+  }
   EXPECT_TRUE(sim.journal().ofKind(sim::JournalEntry::Kind::Error).empty());
   const auto hunt = sim.orders(2);
   ASSERT_EQ(hunt.size(), 13u);

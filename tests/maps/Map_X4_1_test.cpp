@@ -113,7 +113,9 @@ TEST_P(Map_X4_1_End, TheMapIsLostOnlyWithNoCountingUnitLeft) {
   loseEveryParatrooper();
   EXPECT_EQ(sim.gameOver(), c.lost);
   EXPECT_EQ(sim.journal().contains("displaySubtitle T_MISSION_FAILED"), c.lost);
-  if (c.lost) EXPECT_EQ(sim.missionStatus(Ids::destroyAirfields), MissionStatus::IN_PROGRESS);
+  if (c.lost) {
+    EXPECT_EQ(sim.missionStatus(Ids::destroyAirfields), MissionStatus::IN_PROGRESS);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Map_X4_1_End,

@@ -68,12 +68,19 @@ TEST_F(SpawningTest, ShortRowSpawnsForThePlayerAndSquadGiven) {
   EXPECT_EQ(std::pair(unit->x, unit->y), std::pair(4, 0));
 }
 
-TEST_F(SpawningTest, SpawnOnATakenTileGivesMinusOne) {
+// A taken tile sends the unit to the nearest free one; only off the map gives -1.
+TEST_F(SpawningTest, SpawnOnATakenTileStandsBesideItAndOffTheMapGivesMinusOne) {
   placeUnit(1, Units::L_INFANTRY_MG, 0, 3, 3);
   start();
-  int id = 0;
-  run([&] { id = utils().spawnUnitFromTable({1, Units::X_INFANTRY_MG, 3, 3, 2}); });
-  EXPECT_EQ(id, -1);
+  int beside = -1, off = 0;
+  run([&] {
+    beside = utils().spawnUnitFromTable({1, Units::X_INFANTRY_MG, 3, 3, 2});
+    off = utils().spawnUnitFromTable({1, Units::X_INFANTRY_MG, -1, 3, 2});
+  });
+  const sim::UnitRecord* unit = sim.unit(beside);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(std::pair(unit->x, unit->y), std::pair(2, 3));  // the left neighbour
+  EXPECT_EQ(off, -1);
 }
 
 class FogSpawn : public SpawningTest {

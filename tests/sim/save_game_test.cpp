@@ -7,7 +7,10 @@
 
 #include "shared/constants.h"
 #include "shared/units.h"
+#include <nlohmann/json.hpp>
+
 #include "sim_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace sim_test {
 namespace {
@@ -118,6 +121,69 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"MissingField", nullptr, "nextUnitId"},
                       BadFile{"NoFile", nullptr, "cannot read"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files well formed but meaningless: each is refused naming the field.
+struct MeaninglessFile {
+  const char* name;
+  void (*edit)(nlohmann::json& save);
+  const char* field;
+};
+class MeaninglessSave : public SaveTest, public ::testing::WithParamInterface<MeaninglessFile> {};
+
+TEST_P(MeaninglessSave, IsRefusedNamingTheFieldAndChangesNothing) {
+  play();
+  ASSERT_TRUE(sim.save(path));
+  nlohmann::json save;
+  {
+    std::ifstream in(path);
+    save = nlohmann::json::parse(in);
+  }
+  const MeaninglessFile& c = GetParam();
+  c.edit(save);
+  {
+    std::ofstream out(path);
+    out << save.dump(1);
+  }
+  const std::size_t journalBefore = sim.journal().size();
+  sim::Outcome r = sim.resume(path);
+  EXPECT_FALSE(r);
+  EXPECT_THAT(r.error, HasSubstr(c.field));
+  EXPECT_EQ(sim.journal().size(), journalBefore);
+  EXPECT_EQ(sim.world().width, 30);
+  EXPECT_EQ(sim.currentTurn(), 0);
+  ASSERT_NE(sim.unit(2), nullptr);
+  EXPECT_EQ(sim.suspendedCalls().size(), 1u);
+}
+
+nlohmann::json& firstUnit(nlohmann::json& s) { return s["world"]["units"][0]; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MeaninglessSave,
+    ::testing::Values(
+        MeaninglessFile{"UnitIdOf2To62", [](nlohmann::json& s) { firstUnit(s)["id"] = 1ull << 62; },
+                        "world.units[0].id"},
+        MeaninglessFile{"NegativeUnitId", [](nlohmann::json& s) { firstUnit(s)["id"] = -3; },
+                        "world.units[0].id"},
+        MeaninglessFile{"UnitOffTheMap", [](nlohmann::json& s) { firstUnit(s)["x"] = 30; },
+                        "world.units[0].x, y"},
+        MeaninglessFile{"UnknownTemplate", [](nlohmann::json& s) { firstUnit(s)["template"] = 5000; },
+                        "world.units[0].template"},
+        MeaninglessFile{"WidthZero", [](nlohmann::json& s) { s["world"]["width"] = 0; }, "world.width"},
+        MeaninglessFile{"WidthNegative", [](nlohmann::json& s) { s["world"]["width"] = -4; }, "world.width"},
+        MeaninglessFile{"WidthHuge", [](nlohmann::json& s) { s["world"]["width"] = 2147483647; },
+                        "world.width"},
+        MeaninglessFile{"NextUnitIdInUse", [](nlohmann::json& s) { s["world"]["nextUnitId"] = 2; },
+                        "world.nextUnitId"},
+        MeaninglessFile{"NegativeClock", [](nlohmann::json& s) { s["clock"] = -1.5; }, "clock"},
+        MeaninglessFile{"NegativeTurn",
+                        [](nlohmann::json& s) {
+                          s["world"]["turn"] = -2;
+                          s["world"]["round"] = -1;
+                        },
+                        "world.turn"},
+        MeaninglessFile{"RoundNotHalfTheTurn", [](nlohmann::json& s) { s["world"]["round"] = 3; },
+                        "world.round"}),
+    test_support::ByName());
 
 TEST_F(SaveTest, SavedAndResumedWhereNothingWaitsInsideAWaitInTheSaveFolder) {
   const std::filesystem::path folder = tempPath("folder");

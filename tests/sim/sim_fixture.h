@@ -44,6 +44,10 @@ class ProbeScript : public engine::MapScript {
              std::to_string(d->getId()) + " " + std::to_string(hits->getElementCount()) + " " +
              std::to_string(count) + " hp " + std::to_string(static_cast<int>(d->getHealth())));
     });
+    exposeFunction("onDrop", [this](int tx, int ty, int lx, int ly, const engine::Value& u) {
+      sm.log("onDrop " + std::to_string(tx) + "," + std::to_string(ty) + " landed " + std::to_string(lx) +
+             "," + std::to_string(ly) + " unit " + std::to_string(unitOf(u)->getId()));
+    });
     exposeFunction("onAi", [this](int squad, const engine::Value&, const engine::Value& orders) {
       sm.log("onAi " + std::to_string(squad) + " " +
              std::to_string(std::get<engine::ObjectListPtr>(orders)->getElementCount()));
