@@ -10,6 +10,7 @@ void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
+void registerMap_X3_1(engine::MapRegistry&);
 void registerMap_X3_3(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_X4_2(engine::MapRegistry&);
@@ -34,6 +35,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_X1_1(r);
     registerMap_X1_2(r);
     registerMap_X1_3(r);
+    registerMap_X3_1(r);
     registerMap_X3_3(r);
     registerMap_X4_1(r);
     registerMap_X4_2(r);
