@@ -5,6 +5,7 @@ namespace maps {
 // Each map script defines its registration function next to its class; list
 // it here so the linker keeps it.
 void registerMap_L1_1(engine::MapRegistry&);
+void registerMap_L1_2(engine::MapRegistry&);
 void registerMap_L1_3(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
@@ -25,6 +26,7 @@ const engine::MapRegistry& allMaps() {
     engine::MapRegistry r;
     registerMissionFramework(r);
     registerMap_L1_1(r);
+    registerMap_L1_2(r);
     registerMap_L1_3(r);
     registerMap_X1_1(r);
     registerMap_X1_2(r);
