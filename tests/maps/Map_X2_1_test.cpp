@@ -371,8 +371,9 @@ TEST_P(Map_X2_1_Depot, TrucksRepairTheDepot) {
   for (int component : Map::depotComponents) {
     EXPECT_EQ(componentOff(kDepot, component), !c.repaired) << component;
   }
-  // The supply load: what the supplies brought, or 30 once repaired.
-  if (c.repaired) EXPECT_EQ(live(kDepot).supply, 30);
+  // The supply load: what the supplies brought (from 0), or 30 once repaired.
+  EXPECT_EQ(live(kDepot).supply,
+            c.repaired ? Map::depotRepairedSupplyLoad : static_cast<double>(c.suppliers.size()));
   ok(sim.selectUnit(kDepot));
   EXPECT_EQ(lockedButtonsEnabled(), c.repaired);
 }
