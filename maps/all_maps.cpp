@@ -7,11 +7,14 @@ namespace maps {
 void registerMap_L1_1(engine::MapRegistry&);
 void registerMap_L1_2(engine::MapRegistry&);
 void registerMap_L1_3(engine::MapRegistry&);
+void registerMap_L2_1(engine::MapRegistry&);
+void registerMap_L2_2(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
 void registerMap_X2_1(engine::MapRegistry&);
+void registerMap_X2_2(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_Ai_Test(engine::MapRegistry&);
 void registerTest(engine::MapRegistry&);
@@ -28,10 +31,13 @@ const engine::MapRegistry& allMaps() {
     registerMap_L1_1(r);
     registerMap_L1_2(r);
     registerMap_L1_3(r);
+    registerMap_L2_1(r);
+    registerMap_L2_2(r);
     registerMap_X1_1(r);
     registerMap_X1_2(r);
     registerMap_X1_3(r);
     registerMap_X2_1(r);
+    registerMap_X2_2(r);
     registerMap_X4_1(r);
     registerMap_Ai_Test(r);
     registerTest(r);
