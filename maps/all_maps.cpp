@@ -5,13 +5,19 @@ namespace maps {
 // Each map script defines its registration function next to its class; list
 // it here so the linker keeps it.
 void registerMap_L1_1(engine::MapRegistry&);
+void registerMap_L1_2(engine::MapRegistry&);
 void registerMap_L1_3(engine::MapRegistry&);
+void registerMap_L2_1(engine::MapRegistry&);
+void registerMap_L2_2(engine::MapRegistry&);
+void registerMap_L2_3(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
 void registerMap_X3_1(engine::MapRegistry&);
 void registerMap_X3_3(engine::MapRegistry&);
+void registerMap_X2_1(engine::MapRegistry&);
+void registerMap_X2_2(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_X4_2(engine::MapRegistry&);
 void registerMap_X4_3(engine::MapRegistry&);
@@ -31,12 +37,18 @@ const engine::MapRegistry& allMaps() {
     engine::MapRegistry r;
     registerMissionFramework(r);
     registerMap_L1_1(r);
+    registerMap_L1_2(r);
     registerMap_L1_3(r);
+    registerMap_L2_1(r);
+    registerMap_L2_2(r);
+    registerMap_L2_3(r);
     registerMap_X1_1(r);
     registerMap_X1_2(r);
     registerMap_X1_3(r);
     registerMap_X3_1(r);
     registerMap_X3_3(r);
+    registerMap_X2_1(r);
+    registerMap_X2_2(r);
     registerMap_X4_1(r);
     registerMap_X4_2(r);
     registerMap_X4_3(r);

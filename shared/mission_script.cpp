@@ -1,5 +1,6 @@
 #include "shared/mission_script.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -122,11 +123,19 @@ bool MissionScript::needsNewOrders(int squadId, const engine::ObjectListPtr& ord
 }
 
 bool MissionScript::giveStandingOrder(int squadId, std::span<const StandingOrder> table) {
-  bool received = false;
+  const bool received = std::any_of(table.begin(), table.end(), [squadId](const StandingOrder& o) {
+    return o.squadId == squadId;
+  });
+  if (received) sm.log("received");
+  addStandingOrders(squadId, table);
+  return received;
+}
+
+bool MissionScript::addStandingOrders(int squadId, std::span<const StandingOrder> table) {
+  bool given = false;
   for (const StandingOrder& o : table) {
     if (o.squadId != squadId) continue;
-    if (!received) sm.log("received");
-    received = true;
+    given = true;
     const int orderId = sm.addOrder(squadId, o.x, o.y, o.targetUnit, o.radius, o.kind);
     for (int flag = 0; flag < 32; ++flag) {
       if (o.flags & flagBit(flag)) sm.enableOrderFlag(orderId, flag);
@@ -135,7 +144,7 @@ bool MissionScript::giveStandingOrder(int squadId, std::span<const StandingOrder
       sm.setPreventCaptureUnitCount(orderId, o.preventCaptureUnitCount);
     }
   }
-  return received;
+  return given;
 }
 
 // ---- Missions --------------------------------------------------------------------------------

@@ -143,6 +143,9 @@ class MissionScript : public engine::MapScript {
   // The squad's standing orders from the table, after one log line "received"; false,
   // writing nothing, when the table has none for it.
   bool giveStandingOrder(int squadId, std::span<const StandingOrder> table);
+  // The same orders without the log line, for the maps whose planning writes only the
+  // "needs new orders" line; false when the table has none for the squad.
+  bool addStandingOrders(int squadId, std::span<const StandingOrder> table);
 
   // ---- Missions -----------------------------------------------------------------------------
 

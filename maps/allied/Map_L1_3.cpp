@@ -181,7 +181,7 @@ void Map_L1_3::onPlayerEnterRadius() {
 void Map_L1_3::addAiOrders(int squadId, const engine::Value& /*mainOrderData*/,
                            const ObjectListPtr& allMainOrderData) {
   if (!needsNewOrders(squadId, allMainOrderData)) return;
-  giveStandingOrder(squadId, standingOrders);
+  addStandingOrders(squadId, standingOrders);
 }
 
 // =============================================================================================

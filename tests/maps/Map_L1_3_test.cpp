@@ -348,6 +348,11 @@ struct FactorCase {
   int factor;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const FactorCase& c, std::ostream* os) {
+  *os << "round " << c.round << ", factor " << c.factor;
+}
+
 class MapL1_3RoundFactor : public MapL1_3Test, public ::testing::WithParamInterface<FactorCase> {};
 
 TEST_P(MapL1_3RoundFactor, GrowsWithTheRounds) {
@@ -642,6 +647,7 @@ TEST_F(MapL1_3Test, OnlySquadsOfTheTableGetOrdersAgain) {
   EXPECT_EQ(depot[0].targetUnit, -1);
   EXPECT_EQ(sim.orderCount(Squad::CONVOY), 0);
   EXPECT_TRUE(sim.journal().contains("squad #16 needs new orders"));
+  EXPECT_FALSE(sim.journal().contains("received"));  // this map writes no such line
 }
 
 // ---- Defeats --------------------------------------------------------------------------------
