@@ -11,6 +11,7 @@ void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
+void registerMap_X2_3(engine::MapRegistry&);
 void registerMap_X4_1(engine::MapRegistry&);
 void registerMap_Ai_Test(engine::MapRegistry&);
 void registerTest(engine::MapRegistry&);
@@ -30,6 +31,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_X1_1(r);
     registerMap_X1_2(r);
     registerMap_X1_3(r);
+    registerMap_X2_3(r);
     registerMap_X4_1(r);
     registerMap_Ai_Test(r);
     registerTest(r);
