@@ -149,6 +149,7 @@ void Map_X2_3::storeValues() {
   roadblockNorthCounter = storeValue("roadblockNorthCounter", 0);
   leaderCutsceneShown = storeValue("leaderCutsceneShown", false);
   roadblockCutsceneShown = storeValue("roadblockCutsceneShown", false);
+  airfieldCutsceneShown = storeValue("airfieldCutsceneShown", false);
   capturedBaseIds.clear();
   storeIntList("capturedBaseIds", capturedBaseIds);
 }
@@ -160,15 +161,20 @@ void Map_X2_3::loadValues() {
   roadblockNorthCounter = readValue<int>("roadblockNorthCounter");
   leaderCutsceneShown = readValue<bool>("leaderCutsceneShown");
   roadblockCutsceneShown = readValue<bool>("roadblockCutsceneShown");
+  airfieldCutsceneShown = readValue<bool>("airfieldCutsceneShown");
   capturedBaseIds = readIntList("capturedBaseIds");
 
   // The cutscene queue is not in the saved game. What a save in the computer's
-  // turn would lose for good is queued again: the roadblock briefing (its flag
-  // is set, its mission never opened), the leader's end (the leader is gone,
-  // the mission open) and the ends of the counted missions.
+  // turn would lose for good is queued again: the roadblock and airfield
+  // briefings (queued, their mission never opened), the leader's end (the
+  // leader is gone, the mission open) and the ends of the counted missions.
   if (roadblockCutsceneShown &&
       sm.getMissionStatus(missionIds::destroyRoadblock) == MissionStatus::NOT_STARTED) {
     utils.addCutsceneToQueue(roadblockCutscene());
+  }
+  if (airfieldCutsceneShown &&
+      sm.getMissionStatus(missionIds::capAirfields) == MissionStatus::NOT_STARTED) {
+    utils.addCutsceneToQueue(airfieldCutscene());
   }
   if (sm.getMissionStatus(missionIds::defeatLeader) == MissionStatus::IN_PROGRESS &&
       !units.getUnitById(enemyLeaderId)) {
@@ -500,6 +506,7 @@ Cutscene Map_X2_3::basesFinishedCutscene() {
 
 void Map_X2_3::onEnemyPlaneAttacked() {
   sm.removeTrigger("onEnemyPlaneAttacked");
+  airfieldCutsceneShown = storeValue("airfieldCutsceneShown", true);
   utils.addCutsceneToQueue(airfieldCutscene());
 }
 

@@ -6,7 +6,7 @@
 // own leader car is defeat.
 //
 // Saved: the two airfields' wave indicators, the destroyed squads of each
-// roadblock, whether each discovery cutscene was queued, and the buildings
+// roadblock, whether each briefing cutscene was queued, and the buildings
 // already counted for the bases mission. The rest lives in the engine's
 // missions and triggers, a scheduled plane wave's turn-start trigger included.
 #pragma once
@@ -126,6 +126,7 @@ class Map_X2_3 : public MissionScript {
   int roadblockNorthCounter = 0;
   bool leaderCutsceneShown = false;
   bool roadblockCutsceneShown = false;
+  bool airfieldCutsceneShown = false;
   engine::IntList capturedBaseIds;
 
   // ---- Initialisation ----

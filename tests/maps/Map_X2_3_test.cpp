@@ -502,7 +502,13 @@ INSTANTIATE_TEST_SUITE_P(
 // turn still plays after the resume.
 struct PendingCase {
   const char* name;
-  enum Cause { LeaderDestroyed, RoadblockFound, ThirdBaseTaken, SecondAirfieldTaken } cause;
+  enum Cause {
+    LeaderDestroyed,
+    RoadblockFound,
+    PlaneAttacked,
+    ThirdBaseTaken,
+    SecondAirfieldTaken
+  } cause;
   int mission;
   int status;  // once the player's turn has started
 };
@@ -516,6 +522,7 @@ TEST_P(Map_X2_3_SavedInTheComputersTurn, WhatWasDueStillPlays) {
   switch (c.cause) {
     case PendingCase::LeaderDestroyed: destroy({kLeader}); break;
     case PendingCase::RoadblockFound: attack(kSouthRoadblock, kMg); break;
+    case PendingCase::PlaneAttacked: attack(1000, kMg); break;
     case PendingCase::ThirdBaseTaken:
       for (int base : {kWestBase, kNorthBase, kEastBase}) capture(kArmoredCar, base);
       break;
@@ -537,6 +544,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   Ids::defeatLeader, MissionStatus::ACCOMPLISHED},
                       PendingCase{"RoadblockFound", PendingCase::RoadblockFound,
                                   Ids::destroyRoadblock, MissionStatus::IN_PROGRESS},
+                      PendingCase{"PlaneAttacked", PendingCase::PlaneAttacked,
+                                  Ids::capAirfields, MissionStatus::IN_PROGRESS},
                       PendingCase{"ThirdBaseTaken", PendingCase::ThirdBaseTaken, Ids::capBases,
                                   MissionStatus::ACCOMPLISHED},
                       PendingCase{"SecondAirfieldTaken", PendingCase::SecondAirfieldTaken,
