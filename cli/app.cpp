@@ -24,15 +24,21 @@ UNIT is an instance id or @X,Y (the unit on that tile); destroy and remove also
 take squad:S (the computer's squad S, as in expect squad). Units the engine
 creates get ids from 1000 up (first-spawn-id N moves that); placed ones take
 ids below it. BUTTON is a number or an InteractionButton/GlobalAbility name,
-optionally +N (REINFORCEMENT+L_INFANTRY_MG). A relative save FILE lives in the run's own
-folder; resume needs an earlier save of it.
+optionally +N (REINFORCEMENT+L_INFANTRY_MG). ABILITY is a GlobalAbility name.
+Players are 0 and 1. A relative save FILE lives in the run's own folder; resume
+needs an earlier save of it. Units start with hp 100, ap 4, fuel 100, ammo 100,
+supply 0, 1 attack per turn unless a template set-up says otherwise; the
+camera starts on 0,0.
 
 Set-up, before start:
   map NAME | size W H | seed N | platform NAME | damage N | controller on|off
-  faction PLAYER AXIS|ALLIES | smoke X Y | first-spawn-id N
+  mouse on|off | faction PLAYER AXIS|ALLIES | smoke X Y | first-spawn-id N
+  allow errors
   unit ID TEMPLATE player P [squad S] at X Y [hp N] [fuel N] [ammo N] [ap N]
-       [supply N] [hidden] [entrenched] [unattackable] [uncapturable]
+       [supply N] [attacks N] [hidden] [entrenched] [unattackable] [uncapturable]
   mine ID TEMPLATE player P [squad S] at X Y
+  template TEMPLATE [hp N] [ap N] [fuel N] [ammo N] [supply N] [attacks N]
+  form TEMPLATE OTHER | random V V ...
 Play:
   start [ARG] | wait SECONDS | settle | end-turn [COUNT] | destroy UNIT
   remove UNIT | move UNIT X Y | set UNIT FIELD VALUE
@@ -40,23 +46,44 @@ Play:
   capture CAPTURER UNIT
   sight DISCOVERER UNIT | select UNIT | deselect UNIT | select-tile PLAYER X Y
   deselect-tile PLAYER X Y | button UNIT BUTTON | button-off UNIT BUTTON
-  build PLAYER TEMPLATE X Y | supply SUPPLIER UNIT | occupy EMPLACEMENT UNIT
+  build PLAYER TEMPLATE X Y | supply SUPPLIER UNIT [N] | occupy EMPLACEMENT UNIT
   unload CARRIER UNIT | purchase PLAYER | bunker-cleared CLEARER BUNKER
   mine-disarmed PLAYER [MINE] | mine-detected MINE | mine-triggered MINE
-  drop PLAYER TEMPLATE TX TY LX LY | airstrike PLAYER X Y HITS
+  drop PLAYER TEMPLATE TX TY LX LY | airstrike PLAYER X Y HITS [ABILITY]
   radar PLAYER X Y COUNT | smoke-round MORTAR X Y UNIT,UNIT,... | defend-help SQUAD
   complete-order SQUAD | cursor X Y | release BUTTON | save FILE | resume FILE
-Checks:
+  balance army | balance squad S
+  switch UNIT | button UNIT SWITCH+TEMPLATE (switches before the triggers)
+Checks (each may be negated: expect not CHECK...):
   expect mission ID STATUS [PROGRESS/MAX] | expect mission ID gone
   expect over [victory|defeat] | expect winner PLAYER | expect running
   expect subtitle KEY | expect subtitle-now KEY|none | expect log TEXT...
-  expect unit UNIT at X Y | expect unit UNIT gone | expect squad S N
-  expect dict KEY VALUE | expect gold PLAYER N | expect input blocked|free
-  expect cutscene on|off | expect camera X Y | expect marker X Y
-  expect orders SQUAD N
+  expect log-count N TEXT... | expect called N TEXT...  (since start or resume;
+    in log texts \# is '#' and \t a tab, and a run of spaces, tabs or line
+    breaks in a log line reads as one space; an operation's line is its name
+    and its arguments as the script gave them)
+  expect unit UNIT at X Y | expect unit UNIT gone | expect squad S N [TEMPLATE]
+  expect unit UNIT FIELD VALUE  (hp ap fuel ammo supply attacks template player
+    squad attackable capturable hidden retained)
+  expect component UNIT TYPE INDEX on|off
+  expect button BUTTON enabled|disabled|blocked
+  expect ability ABILITY enabled|disabled|blocked
+  expect highlight end-turn|button BUTTON|ability ABILITY on|off
+  expect end-turn enabled|disabled | expect ability-menu enabled|disabled|open|closed
+  expect tile X Y open|closed | expect finger X Y|none | expect pad-prompt BUTTON X Y|none
+  expect fog X Y revealed|covered | expect black-fog X Y revealed|covered
+  expect storm ID at X Y | expect storm ID gone  (storms numbered from 1)
+  expect order SQUAD INDEX KIND X Y RADIUS [target UNIT] [flags FLAG,FLAG...]
+  expect xp MISSION N | expect progress MISSION P/M | expect trigger ID on|off
+  expect dict KEY VALUE | expect dict KEY empty | expect gold PLAYER N
+  expect input blocked|free | expect cutscene on|off | expect camera X Y
+  expect marker X Y | expect orders SQUAD N
 
-Exit status: 0 every expectation held, 1 one failed or the script ran away
-(too many calls waiting at once, no stack for a call), 2 bad input.)";
+Exit status: 0 every expectation held, 1 one failed, the journal holds an
+error (unknown callback, exception, wait outside a call, a scripted random value
+out of range, a call past the operation limit) and the scenario does not say
+allow errors, or the script ran away (too many calls waiting at once, no stack
+for a call: the run stops there, allowed errors or not), 2 bad input.)";
 
 // The scenario a map plays when none is named: scenarios/MAP.scn here, else
 // in the project's source folder when the build names it.

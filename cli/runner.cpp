@@ -11,6 +11,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "shared/constant_names.h"
 #include "shared/constants.h"
 #include "sim/simulator.h"
 #include "tools/BalancingHelper.h"
@@ -122,7 +123,8 @@ class Runner {
       resumeIfDue();
     }
     summary();
-    return failed_ + impossible_ > 0 ? kExpectationFailed : kAllHeld;
+    bool errorsFail = scriptErrors_ > 0 && !sc_.setup.allowErrors;
+    return failed_ + impossible_ > 0 || errorsFail ? kExpectationFailed : kAllHeld;
   }
 
  private:
@@ -137,6 +139,19 @@ class Runner {
     sim_.setPlatform(s.platform);
     sim_.setScriptedAttackDamage(s.damage);
     sim_.setControllerConnected(s.controller);
+    sim_.setMouseControl(s.mouse);
+    for (auto [a, b] : s.forms) sim_.setOtherForm(a, b);
+    for (const Setup::TemplateStats& t : s.templates) {
+      sim::TemplateStats stats;
+      stats.health = t.hp;
+      stats.actionPoints = t.ap;
+      stats.fuel = t.fuel;
+      stats.ammo = t.ammo;
+      stats.supply = t.supply;
+      stats.attacks = t.attacks;
+      sim_.setTemplateStats(t.templateId, stats);
+    }
+    if (!s.random.empty()) sim_.setRandomValues(s.random);
     if (sim::Outcome o = sim_.setFirstSpawnId(s.firstSpawnId); !o) throw BadInput{where(0) + o.error};
     for (auto [player, faction] : s.factions) sim_.setFaction(player, faction);
     for (const Placement& p : s.placements) {
@@ -152,6 +167,7 @@ class Runner {
       u.ammo = p.ammo;
       u.actionPoints = p.ap;
       u.supply = p.supply;
+      u.attacks = p.attacks;
       u.hidden = p.hidden;
       u.entrenched = p.entrenched;
       u.attackable = !p.unattackable;
@@ -174,7 +190,13 @@ class Runner {
     ++impossible_;
     out_ << where(c.line) << c.source << ": cannot happen: " << why << '\n';
   }
+  // Under `expect not`, the check holds when what it reads is not so.
   void check(const Command& c, bool held, const std::string& expected, const std::string& found) {
+    if (c.negated) {
+      if (!held) ++held_;
+      else fail(c, "not " + expected, found.empty() ? "it so" : found);
+      return;
+    }
     if (held) ++held_;
     else fail(c, expected, found);
   }
@@ -242,6 +264,7 @@ class Runner {
     switch (c.op) {
       case Op::Start:
         subtitlesCarried_.clear();
+        journalFrom_ = sim_.journal().size();
         balancing_.reset();
         if (c.has(0)) {
           const Arg& a = c.args[0];
@@ -316,7 +339,11 @@ class Runner {
       case Op::Build:
         event(c, sim_.build(c.integer(0), c.integer(1), c.integer(2), c.integer(3)));
         break;
-      case Op::Supply: withUnits(c, [&](int a, int b) { return sim_.supply(a, b); }); break;
+      case Op::Supply: {
+        double amount = c.has(2) ? c.number(2) : 1;
+        withUnits(c, [&](int a, int b) { return sim_.supply(a, b, amount); });
+        break;
+      }
       case Op::Occupy: withUnits(c, [&](int a, int b) { return sim_.occupy(a, b); }); break;
       case Op::Unload: withUnits(c, [&](int a, int b) { return sim_.unload(a, b); }); break;
       case Op::Purchase: event(c, sim_.purchase(c.integer(0))); break;
@@ -341,7 +368,7 @@ class Runner {
                            c.integer(5)));
         break;
       case Op::Airstrike:
-        event(c, sim_.airstrike(c.integer(0), c.integer(1), c.integer(2), c.integer(3)));
+        event(c, sim_.airstrike(c.integer(0), c.integer(1), c.integer(2), c.integer(3), c.integer(4)));
         break;
       case Op::Radar: event(c, sim_.radar(c.integer(0), c.integer(1), c.integer(2), c.integer(3))); break;
       case Op::SmokeRound: {
@@ -374,6 +401,7 @@ class Runner {
           impossible(c, o.error);
         } else {
           subtitlesCarried_.clear();
+          journalFrom_ = sim_.journal().size();
           balancing_.reset();
         }
         break;
@@ -385,6 +413,7 @@ class Runner {
         journalEvent("balance squad " + std::to_string(c.integer(0)));
         balancing().calcAverageStatsOfEnemySquadComposition(c.integer(0));
         break;
+      case Op::Switch: withUnit(c, 0, [&](int id) { return sim_.switchUnit(id); }); break;
       default: expect(c); break;
     }
   }
@@ -443,14 +472,18 @@ class Runner {
         break;
       }
       case Op::ExpectLog: {
-        bool held = false;
-        for (const sim::JournalEntry* e : sim_.journal().ofKind(sim::JournalEntry::Kind::Log)) {
-          if (e->text().find(c.text(0)) != std::string_view::npos ||
-              oneSpaced(e->text()).find(c.text(0)) != std::string::npos) {
-            held = true;
-          }
-        }
-        check(c, held, "a log line containing '" + c.text(0) + "'", "none");
+        bool held = countLines(sim::JournalEntry::Kind::Log, c.text(0)) > 0;
+        check(c, held, "a log line containing '" + c.text(0) + "'", held ? "one" : "none");
+        break;
+      }
+      case Op::ExpectLogCount:
+      case Op::ExpectCalled: {
+        bool log = c.op == Op::ExpectLogCount;
+        int n = countLines(log ? sim::JournalEntry::Kind::Log : sim::JournalEntry::Kind::Operation, c.text(1));
+        check(c, n == c.integer(0),
+              std::to_string(c.integer(0)) + (log ? " log line(s)" : " operation(s)") + " containing '" +
+                  c.text(1) + "'",
+              std::to_string(n));
         break;
       }
       case Op::ExpectUnitAt: {
@@ -467,9 +500,13 @@ class Runner {
         break;
       }
       case Op::ExpectSquad: {
-        auto n = static_cast<int>(sim_.squadUnits(c.integer(0)).size());
+        int n = 0;
+        for (int id : sim_.squadUnits(c.integer(0))) {
+          if (!c.has(2) || sim_.unit(id)->templateId == c.integer(2)) ++n;
+        }
+        std::string of = c.has(2) ? " " + std::string(constant_names::unitTemplateName(c.integer(2))) : "";
         check(c, n == c.integer(1),
-              std::to_string(c.integer(1)) + " unit(s) in squad " + std::to_string(c.integer(0)),
+              std::to_string(c.integer(1)) + of + " unit(s) in squad " + std::to_string(c.integer(0)),
               std::to_string(n));
         break;
       }
@@ -535,8 +572,224 @@ class Runner {
               std::to_string(n));
         break;
       }
+      case Op::ExpectUnitField: expectUnitField(c); break;
+      case Op::ExpectComponent: {
+        const sim::UnitRecord* u = lookup(c.unit(0));
+        bool on = u && !u->disabledComponents.count({c.integer(1), c.integer(2)});
+        std::string what = "component " + std::to_string(c.integer(1)) + " " + std::to_string(c.integer(2)) +
+                           " of unit " + c.unit(0).text();
+        if (!u) check(c, false, what + (c.flag(3) ? " on" : " off"), "no such unit on the map");
+        else check(c, on == c.flag(3), what + (c.flag(3) ? " on" : " off"), on ? "on" : "off");
+        break;
+      }
+      case Op::ExpectButton:
+      case Op::ExpectAbility: {
+        bool ability = c.op == Op::ExpectAbility;
+        const auto& table = ability ? w.abilityButtons : w.interactionButtons;
+        sim::ButtonState s;
+        if (auto it = table.find(c.integer(0)); it != table.end()) s = it->second;
+        else if (!ability) s.enabled = !w.allInteractionButtonsDisabled;
+        auto state = !s.enabled ? ButtonExpect::Disabled : s.blocked ? ButtonExpect::Blocked : ButtonExpect::Enabled;
+        std::string name = (ability ? "ability " : "button ") + buttonName(c.integer(0), ability);
+        check(c, state == static_cast<ButtonExpect>(c.integer(1)),
+              name + " " + buttonStateName(static_cast<ButtonExpect>(c.integer(1))), buttonStateName(state));
+        break;
+      }
+      case Op::ExpectStormAt:
+      case Op::ExpectStormGone: {
+        auto it = w.sandstorms.find(c.integer(0));
+        std::string found = it == w.sandstorms.end() ? "no such storm"
+                                                     : "it at " + tileText(it->second.x, it->second.y);
+        if (c.op == Op::ExpectStormGone) {
+          check(c, it == w.sandstorms.end(), "storm " + std::to_string(c.integer(0)) + " gone", found);
+        } else {
+          check(c, it != w.sandstorms.end() && it->second.x == c.integer(1) && it->second.y == c.integer(2),
+                "storm " + std::to_string(c.integer(0)) + " at " + tileText(c.integer(1), c.integer(2)), found);
+        }
+        break;
+      }
+      case Op::ExpectOrder: expectOrder(c); break;
+      case Op::ExpectXp: {
+        const sim::Mission* m = sim_.mission(c.integer(0));
+        check(c, m && m->experience == c.integer(1),
+              "mission " + std::to_string(c.integer(0)) + " experience " + std::to_string(c.integer(1)),
+              m ? std::to_string(m->experience) : "no such mission");
+        break;
+      }
+      case Op::ExpectProgress: {
+        const sim::Mission* m = sim_.mission(c.integer(0));
+        check(c, m && m->progress == c.integer(1) && m->maximum == c.integer(2),
+              "mission " + std::to_string(c.integer(0)) + " progress " + std::to_string(c.integer(1)) + "/" +
+                  std::to_string(c.integer(2)),
+              m ? std::to_string(m->progress) + "/" + std::to_string(m->maximum) : "no such mission");
+        break;
+      }
+      case Op::ExpectTrigger: {
+        bool on = sim_.triggerRegistered(c.text(0));
+        check(c, on == c.flag(1), "trigger '" + c.text(0) + "' " + (c.flag(1) ? "registered" : "not registered"),
+              on ? "registered" : "not registered");
+        break;
+      }
+      case Op::ExpectEndTurn:
+        check(c, w.endTurnButton.enabled == c.flag(0),
+              std::string("the end-turn button ") + (c.flag(0) ? "enabled" : "disabled"),
+              w.endTurnButton.enabled ? "enabled" : "disabled");
+        break;
+      case Op::ExpectAbilityMenu: {
+        auto want = static_cast<MenuExpect>(c.integer(0));
+        bool openCheck = want == MenuExpect::Open || want == MenuExpect::Closed;
+        bool held = openCheck ? w.abilityMenuOpen == (want == MenuExpect::Open)
+                              : w.abilityMenuEnabled == (want == MenuExpect::Enabled);
+        static const char* kNames[] = {"enabled", "disabled", "open", "closed"};
+        std::string found = openCheck ? (w.abilityMenuOpen ? "open" : "closed")
+                                      : (w.abilityMenuEnabled ? "enabled" : "disabled");
+        check(c, held, std::string("the ability menu ") + kNames[c.integer(0)], found);
+        break;
+      }
+      case Op::ExpectHighlight: {
+        auto of = static_cast<HighlightOf>(c.integer(0));
+        bool on = false;
+        std::string what = "the end-turn button";
+        if (of == HighlightOf::EndTurn) {
+          on = w.endTurnButton.highlighted;
+        } else {
+          bool ability = of == HighlightOf::Ability;
+          const auto& table = ability ? w.abilityButtons : w.interactionButtons;
+          auto it = table.find(c.integer(1));
+          on = it != table.end() && it->second.highlighted;
+          what = (ability ? "ability " : "button ") + buttonName(c.integer(1), ability);
+        }
+        check(c, on == c.flag(2), what + (c.flag(2) ? " highlighted" : " not highlighted"),
+              on ? "highlighted" : "not highlighted");
+        break;
+      }
+      case Op::ExpectTile: {
+        int x = c.integer(0), y = c.integer(1);
+        bool open = w.allTilesEnabled || w.enabledTiles.count({x, y});
+        check(c, open == c.flag(2), "tile " + tileText(x, y) + (c.flag(2) ? " open" : " closed") + " to input",
+              open ? "open" : "closed");
+        break;
+      }
+      case Op::ExpectFinger: {
+        std::string found = w.finger ? "the finger at " + tileText(w.finger->first, w.finger->second) : "no finger";
+        if (!c.has(0)) check(c, !w.finger, "no finger", found);
+        else check(c, w.finger == sim::Tile{c.integer(0), c.integer(1)},
+                   "the finger at " + tileText(c.integer(0), c.integer(1)), found);
+        break;
+      }
+      case Op::ExpectPadPrompt: {
+        const auto& g = w.controllerGraphic;
+        std::string found = g ? "button " + std::string(controllerName(g->button)) + " at " + tileText(g->x, g->y)
+                              : "no prompt";
+        if (!c.has(0)) check(c, !g, "no game-pad prompt", found);
+        else check(c, g && g->button == c.integer(0) && g->x == c.integer(1) && g->y == c.integer(2),
+                   "button " + std::string(controllerName(c.integer(0))) + " at " + tileText(c.integer(1), c.integer(2)),
+                   found);
+        break;
+      }
+      case Op::ExpectFog: {
+        bool black = c.flag(0);
+        sim::Tile t{c.integer(1), c.integer(2)};
+        bool revealed = (black ? w.blackFogRevealed : w.fogRevealed).count(t) != 0;
+        check(c, revealed == c.flag(3),
+              std::string(black ? "black fog" : "fog") + " on " + tileText(t.first, t.second) +
+                  (c.flag(3) ? " revealed" : " covered"),
+              revealed ? "revealed" : "covered");
+        break;
+      }
       default: break;
     }
+  }
+
+  void expectUnitField(const Command& c) {
+    const sim::UnitRecord* u = lookup(c.unit(0));
+    const std::string& field = c.text(1);
+    std::string expected = "unit " + c.unit(0).text() + " " + field + " ";
+    if (!u) {
+      check(c, false, expected + "(a unit)", "no such unit on the map");
+      return;
+    }
+    if (std::holds_alternative<double>(c.args[2])) {
+      double want = c.number(2);
+      double v = field == "hp"       ? u->health
+                 : field == "ap"     ? u->actionPoints
+                 : field == "fuel"   ? u->fuel
+                 : field == "ammo"   ? u->ammo
+                 : field == "supply" ? u->supply
+                                     : u->attacksPerTurn;
+      check(c, std::abs(v - want) <= 0.001, expected + numberText(want), numberText(v));
+    } else if (std::holds_alternative<bool>(c.args[2])) {
+      bool v = field == "attackable"   ? u->attackable
+               : field == "capturable" ? u->capturable
+               : field == "hidden"     ? u->getIsHidden()  // camouflage included
+                                       : u->retained;
+      check(c, v == c.flag(2), expected + (c.flag(2) ? "true" : "false"), v ? "true" : "false");
+    } else if (field == "template") {
+      check(c, u->templateId == c.integer(2),
+            expected + std::string(constant_names::unitTemplateName(c.integer(2))),
+            std::string(constant_names::unitTemplateName(u->templateId)));
+    } else {
+      int v = field == "player" ? u->player : u->squad;
+      check(c, v == c.integer(2), expected + std::to_string(c.integer(2)), std::to_string(v));
+    }
+  }
+
+  void expectOrder(const Command& c) {
+    int squad = c.integer(0), index = c.integer(1);
+    std::vector<sim::Order> orders = sim_.orders(squad);
+    std::vector<int> flags = c.dict(7).list;
+    std::sort(flags.begin(), flags.end());
+    auto text = [](int kind, int x, int y, int radius, int target, const std::vector<int>& fl) {
+      std::string s = std::to_string(kind) + " at " + tileText(x, y) + " radius " + std::to_string(radius);
+      if (target >= 0) s += " target " + std::to_string(target);
+      if (!fl.empty()) s += " flags " + listText(fl);
+      return s;
+    };
+    std::string expected = "order " + std::to_string(index) + " of squad " + std::to_string(squad) + ": kind " +
+                           text(c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.integer(6), flags);
+    if (index >= static_cast<int>(orders.size())) {
+      check(c, false, expected, std::to_string(orders.size()) + " order(s)");
+      return;
+    }
+    const sim::Order& o = orders[static_cast<std::size_t>(index)];
+    std::vector<int> have(o.flags.begin(), o.flags.end());
+    check(c, o.aiOrder == c.integer(2) && o.x == c.integer(3) && o.y == c.integer(4) && o.radius == c.integer(5) &&
+                 o.targetUnit == c.integer(6) && have == flags,
+          expected, "kind " + text(o.aiOrder, o.x, o.y, o.radius, o.targetUnit, have));
+  }
+
+  // Journal lines of one kind since the start or the scenario's last resume that contain the text.
+  int countLines(sim::JournalEntry::Kind kind, const std::string& text) const {
+    const auto& entries = sim_.journal().entries();
+    int n = 0;
+    for (std::size_t i = journalFrom_; i < entries.size(); ++i) {
+      if (entries[i].kind != kind) continue;
+      std::string_view line = entries[i].text();
+      // A log line of tab-joined pieces reads as words one space apart.
+      if (line.find(text) != std::string_view::npos ||
+          (kind == sim::JournalEntry::Kind::Log && oneSpaced(line).find(text) != std::string::npos)) {
+        ++n;
+      }
+    }
+    return n;
+  }
+
+  static std::string buttonName(int button, bool ability) {
+    std::string_view n = ability ? constant_names::globalAbilityName(button)
+                                 : constant_names::interactionButtonName(button);
+    return n.empty() ? std::to_string(button) : std::string(n);
+  }
+  static std::string controllerName(int button) {
+    std::string_view n = constant_names::controllerButtonName(button);
+    return n.empty() ? std::to_string(button) : std::string(n);
+  }
+  static std::string buttonStateName(ButtonExpect s) {
+    switch (s) {
+      case ButtonExpect::Enabled: return "enabled";
+      case ButtonExpect::Disabled: return "disabled";
+      case ButtonExpect::Blocked: return "blocked";
+    }
+    return {};
   }
 
   // ---- Balancing reports -------------------------------------------------------------------
@@ -637,6 +890,7 @@ class Runner {
   }
 
   void summary() {
+    scriptErrors_ = sim_.errorCount();
     out_ << "---- " << sc_.file << '\n';
     for (const auto& [id, m] : sim_.world().missions) {
       out_ << "mission " << id << (m.primary ? " primary   " : " secondary ") << m.textKey << ' '
@@ -647,6 +901,13 @@ class Runner {
     out_ << "expectations: " << held_ << " held, " << failed_ << " failed";
     if (impossible_) out_ << "; " << impossible_ << " event(s) could not happen";
     out_ << '\n';
+    if (scriptErrors_ > 0) {
+      out_ << "script errors in the journal: " << scriptErrors_
+           << (sim_.halted()            ? " (the run halted)"
+               : sc_.setup.allowErrors ? " (allowed by the scenario)"
+                                       : " (the run fails; `allow errors` accepts them)")
+           << '\n';
+    }
   }
 
   const Scenario& sc_;
@@ -655,6 +916,8 @@ class Runner {
   sim::Simulator sim_;
   TempDir temp_;
   int held_ = 0, failed_ = 0, impossible_ = 0;
+  std::size_t scriptErrors_ = 0;
+  std::size_t journalFrom_ = 0;  // log and call checks read from here: the start or the last resume
   int lastTurn_ = -1;
   bool resumeDue_ = false;
   std::set<std::string> subtitlesCarried_;

@@ -1,6 +1,7 @@
 #include "cli/scenario.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 #include <tuple>
 
 #include "shared/constant_names.h"
+#include "shared/constants.h"
 
 namespace cli {
 namespace {
@@ -22,12 +24,76 @@ std::optional<int> toInt(std::string_view w) {
   return v;
 }
 
+// Finite numbers only: "inf" and "nan" are no amount of anything.
 std::optional<double> toNumber(std::string_view w) {
   double v = 0;
   if (!w.empty() && w.front() == '+') w.remove_prefix(1);
   auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec != std::errc() || p != w.data() + w.size() || w.empty()) return std::nullopt;
+  if (ec != std::errc() || p != w.data() + w.size() || w.empty() || !std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+struct Name {
+  std::string_view name;
+  int value;
+};
+
+constexpr Name kComponentTypes[] = {
+    {"ROTATION", ComponentType::ROTATION}, {"MOVEMENT", ComponentType::MOVEMENT},
+    {"ATTACK_HANDLER", ComponentType::ATTACK_HANDLER}, {"ATTACK", ComponentType::ATTACK},
+    {"DEALER", ComponentType::DEALER}, {"CAPTURE", ComponentType::CAPTURE},
+    {"SUPPLY", ComponentType::SUPPLY}, {"SUPPLIER", ComponentType::SUPPLIER},
+    {"SUPPLYABLE", ComponentType::SUPPLYABLE}, {"FORTIFY", ComponentType::FORTIFY},
+    {"CAMOUFLAGE", ComponentType::CAMOUFLAGE}, {"MINE_LAYER", ComponentType::MINE_LAYER},
+    {"DISARM_MINE", ComponentType::DISARM_MINE}, {"DETECT_MINE", ComponentType::DETECT_MINE},
+    {"BUILDER", ComponentType::BUILDER}, {"HUD", ComponentType::HUD},
+    {"BRIDGE_HANDLER", ComponentType::BRIDGE_HANDLER}, {"TRANSFORM", ComponentType::TRANSFORM},
+    {"SELFDESTROY", ComponentType::SELFDESTROY}, {"SMOKE_MORTAR", ComponentType::SMOKE_MORTAR},
+    {"SPRITE_TILE", ComponentType::SPRITE_TILE}, {"CHARGE", ComponentType::CHARGE},
+    {"LEADER", ComponentType::LEADER}, {"SWITCH", ComponentType::SWITCH},
+    {"SUPPRESS", ComponentType::SUPPRESS}, {"STARS", ComponentType::STARS},
+    {"TRENCHIFY", ComponentType::TRENCHIFY},
+};
+constexpr Name kAiOrders[] = {
+    {"ATTACK", AiOrder::ATTACK}, {"DEFEND", AiOrder::DEFEND}, {"MOVE", AiOrder::MOVE}};
+constexpr Name kAiOrderFlags[] = {
+    {"FLAG_ATTACK_IN_MOVE_ORDER", AiOrderFlag::FLAG_ATTACK_IN_MOVE_ORDER},
+    {"FLAG_AVOID_ENEMY", AiOrderFlag::FLAG_AVOID_ENEMY},
+    {"FLAG_STACK_TOGETHER", AiOrderFlag::FLAG_STACK_TOGETHER},
+    {"FLAG_KILL_ALL_AT_WAY", AiOrderFlag::FLAG_KILL_ALL_AT_WAY},
+    {"FLAG_ATTACK_ALL_IN_RANGE", AiOrderFlag::FLAG_ATTACK_ALL_IN_RANGE},
+    {"FLAG_SEARCH_AREA_AFTER_ATTACK", AiOrderFlag::FLAG_SEARCH_AREA_AFTER_ATTACK},
+    {"FLAG_CAPTURE_TARGET", AiOrderFlag::FLAG_CAPTURE_TARGET},
+    {"FLAG_ONLY_ATTACK_IN_AREA", AiOrderFlag::FLAG_ONLY_ATTACK_IN_AREA},
+    {"FLAG_CONTINUE_TO_ATTACK", AiOrderFlag::FLAG_CONTINUE_TO_ATTACK},
+    {"FLAG_UNLOAD_UNIT_AFTER_MOVEMENT", AiOrderFlag::FLAG_UNLOAD_UNIT_AFTER_MOVEMENT},
+    {"FLAG_MOVE_END_ALL_IN_AREA", AiOrderFlag::FLAG_MOVE_END_ALL_IN_AREA},
+    {"FLAG_MOVE_END_ALL_NEAR_AREA", AiOrderFlag::FLAG_MOVE_END_ALL_NEAR_AREA},
+    {"FLAG_DONT_MOVE", AiOrderFlag::FLAG_DONT_MOVE},
+    {"FLAG_USE_CHARGE", AiOrderFlag::FLAG_USE_CHARGE},
+    {"FLAG_USE_SUPPRESSION", AiOrderFlag::FLAG_USE_SUPPRESSION},
+    {"FLAG_STAY_IN_RADIUS", AiOrderFlag::FLAG_STAY_IN_RADIUS},
+};
+
+template <std::size_t N>
+std::optional<int> byName(const Name (&table)[N], std::string_view name) {
+  for (const Name& n : table)
+    if (n.name == name) return n.value;
+  return std::nullopt;
+}
+
+// `\#` stands for '#' and `\t` for a tab in the texts of log checks.
+std::string unescapeText(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '#' || s[i + 1] == 't')) {
+      out += s[i + 1] == '#' ? '#' : '\t';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
 }
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
@@ -99,6 +165,32 @@ class Reader {
   int integer(std::string_view what) { return parsed(what, toInt, "a whole number", false); }
   int nonNegative(std::string_view what) {
     return parsed(what, toInt, "a whole number of 0 or more", true);
+  }
+  // Players are 0 (the human player) and 1 (the computer).
+  int player(std::string_view what) {
+    std::string_view w = word(what);
+    if (w == "0") return 0;
+    if (w == "1") return 1;
+    bad(what, "player 0 or 1", w);
+  }
+  template <std::size_t N>
+  int named(std::string_view what, const Name (&table)[N], std::string_view kind) {
+    std::string_view w = word(what);
+    if (auto v = byName(table, w)) return *v;
+    fail("unknown " + std::string(kind) + " '" + std::string(w) + "'");
+  }
+  int globalAbility(std::string_view what) {
+    std::string_view w = word(what);
+    if (auto v = toInt(w)) return *v;
+    if (auto v = constant_names::globalAbilityByName(w)) return *v;
+    fail("unknown global ability '" + std::string(w) + "'");
+  }
+  ButtonExpect buttonState(std::string_view what) {
+    std::string_view w = word(what);
+    if (w == "enabled") return ButtonExpect::Enabled;
+    if (w == "disabled") return ButtonExpect::Disabled;
+    if (w == "blocked") return ButtonExpect::Blocked;
+    bad(what, "enabled, disabled or blocked", w);
   }
   double number(std::string_view what) { return parsed(what, toNumber, "a number", false); }
   double nonNegativeNumber(std::string_view what) {
@@ -208,7 +300,8 @@ class Reader {
 
 // The arguments of most commands follow a short signature: "u:UNIT i:X i:Y".
 // Kinds: i whole number, n number, N number of 0 or more, u unit, U unit or squad, L unit list,
-// t unit template, b button, c controller button, w word, s squad id;
+// t unit template, b button, c controller button, w word, s squad id (or count), p player (0 or 1),
+// g global ability;
 // a leading '?' makes an argument optional (only at the end).
 void parseSignature(Reader& r, std::string_view signature, Command& c) {
   std::istringstream in{std::string(signature)};
@@ -225,6 +318,8 @@ void parseSignature(Reader& r, std::string_view signature, Command& c) {
     switch (kind) {
       case 'i': c.args.emplace_back(r.integer(what)); break;
       case 's': c.args.emplace_back(r.nonNegative(what)); break;
+      case 'p': c.args.emplace_back(r.player(what)); break;
+      case 'g': c.args.emplace_back(r.globalAbility(what)); break;
       case 'n': c.args.emplace_back(r.number(what)); break;
       case 'N': c.args.emplace_back(r.nonNegativeNumber(what)); break;
       case 'u': c.args.emplace_back(r.unit(what, false)); break;
@@ -342,6 +437,29 @@ void parseExpectUnit(Reader& r, Command& c) {
     r.end();
     return;
   }
+  if (r.peek() != "at") {
+    c.op = Op::ExpectUnitField;
+    std::string field(r.word("FIELD"));
+    c.args.emplace_back(field);
+    if (field == "hp" || field == "ap" || field == "fuel" || field == "ammo" || field == "supply" ||
+        field == "attacks") {
+      c.args.emplace_back(r.number("VALUE"));
+    } else if (field == "template") {
+      c.args.emplace_back(r.unitTemplate("VALUE"));
+    } else if (field == "player") {
+      c.args.emplace_back(r.player("VALUE"));
+    } else if (field == "squad") {
+      c.args.emplace_back(r.integer("VALUE"));
+    } else if (field == "attackable" || field == "capturable" || field == "hidden" ||
+               field == "retained") {
+      c.args.emplace_back(r.boolean("VALUE"));
+    } else {
+      r.fail("unknown field '" + field + "' (at X Y, gone, or one of: " +
+             std::string(kExpectUnitFields) + ")");
+    }
+    r.end();
+    return;
+  }
   r.keyword("at");
   c.args.emplace_back(r.integer("X"));
   c.args.emplace_back(r.integer("Y"));
@@ -354,7 +472,9 @@ void parseExpectDict(Reader& r, Command& c) {
   std::string_view w = r.word("VALUE");
   r.end();
   DictExpectation d;
-  if (w == "true" || w == "false") {
+  if (w == "empty") {
+    d.kind = DictExpectation::Kind::List;  // an empty list stored under the key
+  } else if (w == "true" || w == "false") {
     d.kind = DictExpectation::Kind::Bool;
     d.boolean = w == "true";
   } else if (auto n = toNumber(w)) {
@@ -381,7 +501,192 @@ void parseSubtitleNow(Reader& r, Command& c) {
   c.args.emplace_back(key == "none" ? std::string() : key);
 }
 
-void parseExpectLog(Reader& r, Command& c) { c.args.emplace_back(r.rest("TEXT")); }
+void parseExpectLog(Reader& r, Command& c) { c.args.emplace_back(unescapeText(r.rest("TEXT"))); }
+
+// expect log-count N TEXT... / expect called N TEXT...
+void parseCountedText(Reader& r, Command& c) {
+  c.args.emplace_back(r.nonNegative("N"));
+  std::string text = r.rest("TEXT");
+  c.args.emplace_back(c.op == Op::ExpectLogCount ? unescapeText(text) : text);
+}
+
+// airstrike PLAYER X Y HITS [ABILITY]
+void parseAirstrike(Reader& r, Command& c) {
+  c.args.emplace_back(r.player("PLAYER"));
+  c.args.emplace_back(r.integer("X"));
+  c.args.emplace_back(r.integer("Y"));
+  c.args.emplace_back(r.nonNegative("HITS"));
+  c.args.emplace_back(r.done() ? GlobalAbility::AIRSTRIKE : r.globalAbility("ABILITY"));
+  r.end();
+}
+
+// expect component UNIT TYPE INDEX on|off
+void parseExpectComponent(Reader& r, Command& c) {
+  c.args.emplace_back(r.unit("UNIT", false));
+  c.args.emplace_back(r.named("TYPE", kComponentTypes, "component type"));
+  c.args.emplace_back(r.nonNegative("INDEX"));
+  c.args.emplace_back(r.onOff("on|off"));
+  r.end();
+}
+
+// expect button BUTTON STATE / expect ability ABILITY STATE
+void parseExpectButton(Reader& r, Command& c) {
+  c.args.emplace_back(c.op == Op::ExpectButton ? r.button("BUTTON") : r.globalAbility("ABILITY"));
+  c.args.emplace_back(static_cast<int>(r.buttonState("STATE")));
+  r.end();
+}
+
+// expect storm ID at X Y | expect storm ID gone
+void parseExpectStorm(Reader& r, Command& c) {
+  c.args.emplace_back(r.nonNegative("ID"));
+  if (r.accept("gone")) {
+    c.op = Op::ExpectStormGone;
+  } else {
+    r.keyword("at");
+    c.args.emplace_back(r.integer("X"));
+    c.args.emplace_back(r.integer("Y"));
+  }
+  r.end();
+}
+
+// expect order SQUAD INDEX KIND X Y RADIUS [target UNIT] [flags FLAG,FLAG...]
+void parseExpectOrder(Reader& r, Command& c) {
+  c.args.emplace_back(r.nonNegative("SQUAD"));
+  c.args.emplace_back(r.nonNegative("INDEX"));
+  c.args.emplace_back(r.named("KIND", kAiOrders, "order kind (ATTACK, DEFEND or MOVE)"));
+  c.args.emplace_back(r.integer("X"));
+  c.args.emplace_back(r.integer("Y"));
+  c.args.emplace_back(r.integer("RADIUS"));
+  int target = -1;
+  std::string flags;
+  while (!r.done()) {
+    if (r.accept("target")) {
+      target = r.nonNegative("target UNIT");
+    } else if (r.accept("flags")) {
+      std::string_view w = r.word("flags FLAG,FLAG...");
+      std::vector<int> values;
+      for (std::string_view f : split(w, ',')) {
+        if (f.empty()) continue;
+        auto v = byName(kAiOrderFlags, f);
+        if (!v) r.fail("unknown order flag '" + std::string(f) + "'");
+        values.push_back(*v);
+      }
+      DictExpectation list;  // carries the flags as a list
+      list.kind = DictExpectation::Kind::List;
+      list.list = std::move(values);
+      c.args.emplace_back(target);
+      c.args.emplace_back(std::move(list));
+      r.end();
+      return;
+    } else {
+      r.fail("unexpected '" + std::string(r.peek()) + "' (target UNIT or flags FLAG,...)");
+    }
+  }
+  c.args.emplace_back(target);
+  DictExpectation none;
+  none.kind = DictExpectation::Kind::List;
+  c.args.emplace_back(std::move(none));
+}
+
+// expect progress MISSION P/M
+void parseExpectProgress(Reader& r, Command& c) {
+  c.args.emplace_back(r.integer("MISSION"));
+  std::string_view pm = r.word("P/M");
+  auto parts = split(pm, '/');
+  auto p = parts.size() == 2 ? toInt(parts[0]) : std::nullopt;
+  auto m = parts.size() == 2 ? toInt(parts[1]) : std::nullopt;
+  if (!p || !m) r.fail("P/M: expected two whole numbers like 2/5, found '" + std::string(pm) + "'");
+  c.args.emplace_back(*p);
+  c.args.emplace_back(*m);
+  r.end();
+}
+
+// expect trigger ID on|off
+void parseExpectTrigger(Reader& r, Command& c) {
+  c.args.emplace_back(std::string(r.word("ID")));
+  c.args.emplace_back(r.onOff("on|off"));
+  r.end();
+}
+
+// expect end-turn enabled|disabled
+void parseExpectEndTurn(Reader& r, Command& c) {
+  c.args.emplace_back(r.choice("STATE", "enabled", "disabled"));
+  r.end();
+}
+
+// expect ability-menu enabled|disabled|open|closed
+void parseExpectAbilityMenu(Reader& r, Command& c) {
+  std::string_view w = r.word("STATE");
+  MenuExpect m;
+  if (w == "enabled") m = MenuExpect::Enabled;
+  else if (w == "disabled") m = MenuExpect::Disabled;
+  else if (w == "open") m = MenuExpect::Open;
+  else if (w == "closed") m = MenuExpect::Closed;
+  else r.fail("STATE: expected enabled, disabled, open or closed, found '" + std::string(w) + "'");
+  c.args.emplace_back(static_cast<int>(m));
+  r.end();
+}
+
+// expect highlight end-turn on|off | highlight button BUTTON on|off | highlight ability ABILITY on|off
+void parseExpectHighlight(Reader& r, Command& c) {
+  std::string_view w = r.word("end-turn, button or ability");
+  if (w == "end-turn") {
+    c.args.emplace_back(static_cast<int>(HighlightOf::EndTurn));
+    c.args.emplace_back(0);
+  } else if (w == "button") {
+    c.args.emplace_back(static_cast<int>(HighlightOf::Button));
+    c.args.emplace_back(r.button("BUTTON"));
+  } else if (w == "ability") {
+    c.args.emplace_back(static_cast<int>(HighlightOf::Ability));
+    c.args.emplace_back(r.globalAbility("ABILITY"));
+  } else {
+    r.fail("expected end-turn, button BUTTON or ability ABILITY, found '" + std::string(w) + "'");
+  }
+  c.args.emplace_back(r.onOff("on|off"));
+  r.end();
+}
+
+// expect tile X Y open|closed
+void parseExpectTile(Reader& r, Command& c) {
+  c.args.emplace_back(r.integer("X"));
+  c.args.emplace_back(r.integer("Y"));
+  c.args.emplace_back(r.choice("STATE", "open", "closed"));
+  r.end();
+}
+
+// expect finger X Y | expect finger none
+void parseExpectFinger(Reader& r, Command& c) {
+  if (r.accept("none")) {
+    r.end();
+    return;
+  }
+  c.args.emplace_back(r.integer("X"));
+  c.args.emplace_back(r.integer("Y"));
+  r.end();
+}
+
+// expect pad-prompt BUTTON X Y | expect pad-prompt none
+void parseExpectPadPrompt(Reader& r, Command& c) {
+  if (r.accept("none")) {
+    r.end();
+    return;
+  }
+  c.args.emplace_back(r.controllerButton("BUTTON"));
+  c.args.emplace_back(r.integer("X"));
+  c.args.emplace_back(r.integer("Y"));
+  r.end();
+}
+
+// expect fog X Y revealed|covered / expect black-fog X Y revealed|covered
+void parseFog(Reader& r, Command& c, bool black) {
+  c.args.emplace_back(black);
+  c.args.emplace_back(r.integer("X"));
+  c.args.emplace_back(r.integer("Y"));
+  c.args.emplace_back(r.choice("STATE", "revealed", "covered"));
+  r.end();
+}
+void parseExpectFog(Reader& r, Command& c) { parseFog(r, c, false); }
+void parseExpectBlackFog(Reader& r, Command& c) { parseFog(r, c, true); }
 // balance army | balance squad S
 void parseBalance(Reader& r, Command& c) {
   if (!r.choice("REPORT", "army", "squad")) {
@@ -414,22 +719,22 @@ const std::map<std::string_view, PlayCommand>& playCommands() {
       {"sight", {Op::Sight, "u:DISCOVERER u:UNIT"}},
       {"select", {Op::Select, "u:UNIT"}},
       {"deselect", {Op::Deselect, "u:UNIT"}},
-      {"select-tile", {Op::SelectTile, "s:PLAYER i:X i:Y"}},
-      {"deselect-tile", {Op::DeselectTile, "s:PLAYER i:X i:Y"}},
+      {"select-tile", {Op::SelectTile, "p:PLAYER i:X i:Y"}},
+      {"deselect-tile", {Op::DeselectTile, "p:PLAYER i:X i:Y"}},
       {"button", {Op::Button, "u:UNIT b:BUTTON"}},
       {"button-off", {Op::ButtonOff, "u:UNIT b:BUTTON"}},
-      {"build", {Op::Build, "s:PLAYER t:TEMPLATE i:X i:Y"}},
-      {"supply", {Op::Supply, "u:SUPPLIER u:UNIT"}},
+      {"build", {Op::Build, "p:PLAYER t:TEMPLATE i:X i:Y"}},
+      {"supply", {Op::Supply, "u:SUPPLIER u:UNIT ?N:AMOUNT"}},
       {"occupy", {Op::Occupy, "u:EMPLACEMENT u:UNIT"}},
       {"unload", {Op::Unload, "u:CARRIER u:UNIT"}},
-      {"purchase", {Op::Purchase, "s:PLAYER"}},
+      {"purchase", {Op::Purchase, "p:PLAYER"}},
       {"bunker-cleared", {Op::BunkerCleared, "u:CLEARER u:BUNKER"}},
-      {"mine-disarmed", {Op::MineDisarmed, "s:PLAYER ?u:MINE"}},
+      {"mine-disarmed", {Op::MineDisarmed, "p:PLAYER ?u:MINE"}},
       {"mine-detected", {Op::MineDetected, "u:MINE"}},
       {"mine-triggered", {Op::MineTriggered, "u:MINE"}},
-      {"drop", {Op::Drop, "s:PLAYER t:TEMPLATE i:TX i:TY i:LX i:LY"}},
-      {"airstrike", {Op::Airstrike, "s:PLAYER i:X i:Y s:HITS"}},
-      {"radar", {Op::Radar, "s:PLAYER i:X i:Y s:COUNT"}},
+      {"drop", {Op::Drop, "p:PLAYER t:TEMPLATE i:TX i:TY i:LX i:LY"}},
+      {"airstrike", {Op::Airstrike, "", parseAirstrike}},
+      {"radar", {Op::Radar, "p:PLAYER i:X i:Y s:COUNT"}},
       {"smoke-round", {Op::SmokeRound, "u:MORTAR i:X i:Y L:UNITS"}},
       {"defend-help", {Op::DefendHelp, "s:SQUAD"}},
       {"complete-order", {Op::CompleteOrder, "s:SQUAD"}},
@@ -437,6 +742,7 @@ const std::map<std::string_view, PlayCommand>& playCommands() {
       {"release", {Op::Release, "c:BUTTON"}},
       {"save", {Op::Save, "w:FILE"}},
       {"resume", {Op::Resume, "w:FILE"}},
+      {"switch", {Op::Switch, "u:UNIT"}},
       {"balance", {Op::BalanceArmy, "", parseBalance}},
   };
   return kTable;
@@ -446,20 +752,38 @@ const std::map<std::string_view, PlayCommand>& expectCommands() {
   static const std::map<std::string_view, PlayCommand> kTable = {
       {"mission", {Op::ExpectMission, "", parseExpectMission}},
       {"over", {Op::ExpectOver, "", parseExpectOver}},
-      {"winner", {Op::ExpectWinner, "s:PLAYER"}},
+      {"winner", {Op::ExpectWinner, "p:PLAYER"}},
       {"running", {Op::ExpectRunning, ""}},
       {"subtitle", {Op::ExpectSubtitle, "w:KEY"}},
       {"subtitle-now", {Op::ExpectSubtitleNow, "", parseSubtitleNow}},
       {"log", {Op::ExpectLog, "", parseExpectLog}},
       {"unit", {Op::ExpectUnitAt, "", parseExpectUnit}},
-      {"squad", {Op::ExpectSquad, "s:SQUAD s:COUNT"}},
       {"dict", {Op::ExpectDict, "", parseExpectDict}},
-      {"gold", {Op::ExpectGold, "s:PLAYER i:AMOUNT"}},
+      {"gold", {Op::ExpectGold, "p:PLAYER i:AMOUNT"}},
       {"input", {Op::ExpectInput, "", parseInput}},
       {"cutscene", {Op::ExpectCutscene, "", parseCutscene}},
       {"camera", {Op::ExpectCamera, "i:X i:Y"}},
       {"marker", {Op::ExpectMarker, "i:X i:Y"}},
       {"orders", {Op::ExpectOrders, "s:SQUAD s:COUNT"}},
+      {"squad", {Op::ExpectSquad, "s:SQUAD s:COUNT ?t:TEMPLATE"}},
+      {"component", {Op::ExpectComponent, "", parseExpectComponent}},
+      {"button", {Op::ExpectButton, "", parseExpectButton}},
+      {"ability", {Op::ExpectAbility, "", parseExpectButton}},
+      {"storm", {Op::ExpectStormAt, "", parseExpectStorm}},
+      {"log-count", {Op::ExpectLogCount, "", parseCountedText}},
+      {"called", {Op::ExpectCalled, "", parseCountedText}},
+      {"order", {Op::ExpectOrder, "", parseExpectOrder}},
+      {"xp", {Op::ExpectXp, "i:MISSION i:XP"}},
+      {"progress", {Op::ExpectProgress, "", parseExpectProgress}},
+      {"trigger", {Op::ExpectTrigger, "", parseExpectTrigger}},
+      {"end-turn", {Op::ExpectEndTurn, "", parseExpectEndTurn}},
+      {"ability-menu", {Op::ExpectAbilityMenu, "", parseExpectAbilityMenu}},
+      {"highlight", {Op::ExpectHighlight, "", parseExpectHighlight}},
+      {"tile", {Op::ExpectTile, "", parseExpectTile}},
+      {"finger", {Op::ExpectFinger, "", parseExpectFinger}},
+      {"pad-prompt", {Op::ExpectPadPrompt, "", parseExpectPadPrompt}},
+      {"fog", {Op::ExpectFog, "", parseExpectFog}},
+      {"black-fog", {Op::ExpectFog, "", parseExpectBlackFog}},
   };
   return kTable;
 }
@@ -467,7 +791,9 @@ const std::map<std::string_view, PlayCommand>& expectCommands() {
 bool isSetupCommand(std::string_view name) {
   return name == "map" || name == "size" || name == "seed" || name == "platform" ||
          name == "damage" || name == "controller" || name == "faction" || name == "unit" ||
-         name == "mine" || name == "smoke" || name == "first-spawn-id";
+         name == "mine" || name == "smoke" || name == "mouse" || name == "form" ||
+         name == "template" || name == "random" || name == "allow" ||
+         name == "first-spawn-id";
 }
 
 // unit ID TEMPLATE player P [squad S] at X Y [hp N] [fuel N] [ammo N] [ap N] [supply N]
@@ -480,7 +806,7 @@ Placement parsePlacement(Reader& r, bool mine, int line) {
   p.id = r.nonNegative("ID");  // below the first spawn id: see checkPlacements
   p.templateId = r.unitTemplate("TEMPLATE");
   r.keyword("player");
-  p.player = r.nonNegative("P");
+  p.player = r.player("P");
   if (r.accept("squad")) p.squad = r.nonNegative("S");
   r.keyword("at");
   p.x = r.integer("X");
@@ -492,6 +818,7 @@ Placement parsePlacement(Reader& r, bool mine, int line) {
     else if (w == "ammo") p.ammo = r.number("ammo N");
     else if (w == "ap") p.ap = r.number("ap N");
     else if (w == "supply") p.supply = r.number("supply N");
+    else if (w == "attacks") p.attacks = r.nonNegative("attacks N");
     else if (w == "hidden") p.hidden = true;
     else if (w == "entrenched") p.entrenched = true;
     else if (w == "unattackable") p.unattackable = true;
@@ -519,7 +846,7 @@ void parseSetup(Reader& r, std::string_view name, int line, Setup& s) {
   } else if (name == "controller") {
     s.controller = r.onOff("on|off");
   } else if (name == "faction") {
-    int player = r.nonNegative("PLAYER");
+    int player = r.player("PLAYER");
     s.factions.emplace_back(player, r.faction("FACTION"));
   } else if (name == "unit" || name == "mine") {
     s.placements.push_back(parsePlacement(r, name == "mine", line));
@@ -527,6 +854,35 @@ void parseSetup(Reader& r, std::string_view name, int line, Setup& s) {
   } else if (name == "smoke") {
     int x = r.integer("X");
     s.smoke.push_back({line, x, r.integer("Y")});
+  } else if (name == "mouse") {
+    s.mouse = r.onOff("on|off");
+  } else if (name == "form") {
+    int a = r.unitTemplate("TEMPLATE");
+    int b = r.unitTemplate("OTHER");
+    if (a == b) r.fail("a template is not its own other form");
+    s.forms.emplace_back(a, b);
+  } else if (name == "template") {
+    Setup::TemplateStats t;
+    t.line = line;
+    t.templateId = r.unitTemplate("TEMPLATE");
+    if (r.done()) r.fail("missing what units of the template start with (hp, ap, fuel, ammo, supply, attacks)");
+    while (!r.done()) {
+      std::string_view w = r.word("option");
+      if (w == "hp") t.hp = r.number("hp N");
+      else if (w == "ap") t.ap = r.number("ap N");
+      else if (w == "fuel") t.fuel = r.number("fuel N");
+      else if (w == "ammo") t.ammo = r.number("ammo N");
+      else if (w == "supply") t.supply = r.number("supply N");
+      else if (w == "attacks") t.attacks = r.nonNegative("attacks N");
+      else r.fail("unknown option '" + std::string(w) + "' (hp, ap, fuel, ammo, supply or attacks)");
+    }
+    s.templates.push_back(t);
+  } else if (name == "random") {
+    if (r.done()) r.fail("missing the values of the first draws");
+    while (!r.done()) s.random.push_back(r.integer("V"));
+  } else if (name == "allow") {
+    r.keyword("errors");
+    s.allowErrors = true;
   } else if (name == "first-spawn-id") {
     s.firstSpawnId = r.nonNegative("N");
   }
@@ -602,12 +958,20 @@ Scenario parseScenario(std::string_view text, std::string file) {
   sc.file = std::move(file);
   int startLine = 0;
   int lineNo = 0;
+  // A byte-order mark some editors write at the start is no part of the first command.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   for (std::string_view rest = text; !rest.empty() || lineNo == 0;) {
     std::size_t nl = rest.find('\n');
     std::string_view line = rest.substr(0, nl);
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
     ++lineNo;
-    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    // '#' starts a comment, except written `\#` (a '#' in a log text).
+    for (std::size_t hash = line.find('#'); hash != std::string_view::npos; hash = line.find('#', hash + 1)) {
+      if (hash == 0 || line[hash - 1] != '\\') {
+        line = line.substr(0, hash);
+        break;
+      }
+    }
     std::vector<std::string_view> words;
     for (std::size_t i = 0; i < line.size();) {
       while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
@@ -637,6 +1001,15 @@ Scenario parseScenario(std::string_view text, std::string file) {
 
     const PlayCommand* pc = nullptr;
     std::string shown(name);
+    bool negated = false;
+    if (name == "expect" && !words.empty() && words.front() == "not") {
+      negated = true;
+      shown += " not";
+      words.erase(words.begin());
+      if (!words.empty() && words.front() == "not") {
+        throw ScenarioError(where() + "expect not: say the check itself instead of 'not not'");
+      }
+    }
     if (name == "expect") {
       if (words.empty()) throw ScenarioError(where() + "expect: missing what to expect");
       auto it = expectCommands().find(words.front());
@@ -665,6 +1038,7 @@ Scenario parseScenario(std::string_view text, std::string file) {
     Command c;
     c.op = pc->op;
     c.line = lineNo;
+    c.negated = negated;
     std::string_view src = line;
     while (!src.empty() && (src.back() == ' ' || src.back() == '\t' || src.back() == '\r')) src.remove_suffix(1);
     while (!src.empty() && (src.front() == ' ' || src.front() == '\t')) src.remove_prefix(1);

@@ -58,6 +58,7 @@ struct Placement {
   int squad = 0;  // 0: no squad
   int x = 0, y = 0;
   std::optional<double> hp, fuel, ammo, ap, supply;
+  std::optional<int> attacks;  // attacks per turn
   bool hidden = false, entrenched = false, unattackable = false, uncapturable = false;
 };
 
@@ -77,6 +78,18 @@ struct Setup {
     int x = 0, y = 0;
   };
   std::vector<Smoke> smoke;
+  bool mouse = true;  // the player plays with a mouse (off: by touch)
+  std::vector<std::pair<int, int>> forms;  // template pairs that are each other's form
+  // What units of a template start with: `template TEMPLATE [hp N] ...`.
+  struct TemplateStats {
+    int line = 0;
+    int templateId = 0;
+    std::optional<double> hp, ap, fuel, ammo, supply;
+    std::optional<int> attacks;
+  };
+  std::vector<TemplateStats> templates;
+  std::vector<int> random;  // the first randomInt draws
+  bool allowErrors = false;  // script errors in the journal do not fail the run
   int firstSpawnId = 1000;  // the first id of the units the engine creates
 };
 
@@ -85,14 +98,25 @@ enum class Op {
   Start, Wait, Settle, EndTurn, Destroy, Remove, Move, Set, Attack, Capture, Sight, Select,
   Deselect, SelectTile, DeselectTile, Button, ButtonOff, Build, Supply, Occupy, Unload,
   Purchase, BunkerCleared, MineDisarmed, MineDetected, MineTriggered, Drop, Airstrike, Radar,
-  SmokeRound, DefendHelp, CompleteOrder, Cursor, Release, Save, Resume,
+  SmokeRound, DefendHelp, CompleteOrder, Cursor, Release, Save, Resume, Switch,
   // the balancing reports a map script may ask for
   BalanceArmy, BalanceSquad,
   // expectations
   ExpectMission, ExpectMissionGone, ExpectOver, ExpectWinner, ExpectRunning, ExpectSubtitle,
   ExpectSubtitleNow, ExpectLog, ExpectUnitAt, ExpectUnitGone, ExpectSquad, ExpectDict,
   ExpectGold, ExpectInput, ExpectCutscene, ExpectCamera, ExpectMarker, ExpectOrders,
+  ExpectUnitField, ExpectComponent, ExpectButton, ExpectAbility, ExpectStormAt, ExpectStormGone,
+  ExpectLogCount, ExpectOrder, ExpectXp, ExpectProgress, ExpectCalled, ExpectTrigger,
+  ExpectEndTurn, ExpectAbilityMenu, ExpectHighlight, ExpectTile, ExpectFinger, ExpectPadPrompt,
+  ExpectFog,
 };
+
+// The state a button, an ability or the end-turn button is expected in.
+enum class ButtonExpect { Enabled, Disabled, Blocked };
+// What `expect highlight` reads.
+enum class HighlightOf { EndTurn, Button, Ability };
+// What `expect ability-menu` reads.
+enum class MenuExpect { Enabled, Disabled, Open, Closed };
 
 bool isExpectation(Op op);
 
@@ -105,6 +129,7 @@ struct Command {
   Op op{};
   int line = 0;
   std::string source;  // the line as written, without its comment
+  bool negated = false;  // `expect not CHECK`: holds when the check does not
   std::vector<Arg> args;
 
   bool has(std::size_t i) const;
@@ -131,5 +156,8 @@ Scenario parseScenarioFile(const std::string& path);
 // The names a `set` command takes, for help texts.
 inline constexpr std::string_view kUnitFields =
     "hp fuel ammo ap supply hidden entrenched attackable capturable";
+// The fields `expect unit UNIT FIELD VALUE` reads.
+inline constexpr std::string_view kExpectUnitFields =
+    "hp ap fuel ammo supply attacks template player squad attackable capturable hidden retained";
 
 }  // namespace cli

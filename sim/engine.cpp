@@ -122,8 +122,37 @@ UnitRecordPtr Engine::newUnit(int player, int templateId, int x, int y, int squa
   u->y = y;
   u->mine = mine;
   u->smoke = world.smoke;
+  applyTemplateStats(*u);
   world.units[u->id] = u;
   return u;
+}
+
+void Engine::applyTemplateStats(UnitRecord& u) const {
+  auto it = templateStats.find(u.templateId);
+  if (it == templateStats.end()) return;
+  const TemplateStats& s = it->second;
+  if (s.health) u.health = *s.health;
+  if (s.fuel) u.fuel = *s.fuel;
+  if (s.ammo) u.ammo = *s.ammo;
+  if (s.supply) u.supply = *s.supply;
+  if (s.actionPoints) u.actionPoints = u.refillActionPoints = *s.actionPoints;
+  if (s.attacks) u.attacksPerTurn = u.attacksLeft = *s.attacks;
+}
+
+bool Engine::switchForm(UnitRecord& u, int into) {
+  if (into < 0) {
+    if (u.otherForm >= 0) {
+      into = u.otherForm;
+    } else {
+      auto it = forms.find(u.templateId);
+      if (it == forms.end()) return false;
+      into = it->second;
+    }
+  }
+  // Several guns share one towed form: the unit remembers which it came from.
+  u.otherForm = u.templateId;
+  u.templateId = into;
+  return true;
 }
 
 std::optional<Tile> Engine::freeTileNear(int x, int y, bool mine, const UnitRecord* mover) {

@@ -212,6 +212,14 @@ class Engine final : public engine::ScriptManager,
   std::string saveFolder;  // where relative save paths lie; "" for the working folder
   std::vector<std::pair<int, std::string>> turnCalls;  // runForPlayer for a later turn
   std::map<int, int> forms;  // switchUnit: template -> other form
+  // What units of a template start with (set-up; not part of a save).
+  std::map<int, TemplateStats> templateStats;
+  std::vector<int> scriptedRandom;  // the next randomInt draws, in order (set-up)
+  std::size_t scriptedRandomNext = 0;
+  // Turns the unit into its other form (into: that template; -1: the form it
+  // came from, else the template's other form). false when it has none.
+  bool switchForm(UnitRecord& unit, int into);
+  void applyTemplateStats(UnitRecord& unit) const;
   bool endTurnRequested = false;
   int eventDepth = 0;
   std::string lineBuffer;

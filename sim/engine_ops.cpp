@@ -625,8 +625,7 @@ void Engine::switchUnit(int unitId, int index, bool flag) {
   UnitRecord* u = liveUnit(unitId);
   std::string text = line("switchUnit", unitId, index, flag);
   if (u) {
-    auto it = forms.find(u->templateId);
-    if (it != forms.end()) u->templateId = it->second;
+    switchForm(*u, -1);
     text += " -> " + std::to_string(u->templateId);
   }
   op(std::move(text));
@@ -854,6 +853,15 @@ void Engine::log(std::string_view text) {
 
 int Engine::randomInt(int low, int high) {
   if (low > high) std::swap(low, high);
+  if (scriptedRandomNext < scriptedRandom.size()) {
+    int v = scriptedRandom[scriptedRandomNext++];
+    op(line("randomInt", low, high) + " -> " + std::to_string(v));
+    if (v < low || v > high) {
+      error("randomInt " + std::to_string(low) + " " + std::to_string(high) + ": the scripted value " +
+            std::to_string(v) + " is outside the range");
+    }
+    return v;
+  }
   int v = std::uniform_int_distribution<int>(low, high)(rng);
   op(line("randomInt", low, high) + " -> " + std::to_string(v));
   return v;

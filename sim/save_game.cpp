@@ -82,7 +82,7 @@ json unitJson(const UnitRecord& u) {
           {"capturable", u.capturable}, {"counterAttack", u.counterAttack},
           {"retained", u.retained}, {"camouflaged", u.camouflaged}, {"mine", u.mine},
           {"onMap", u.onMap}, {"carrier", u.carrier}, {"cargo", u.cargo},
-          {"disabledComponents", comps}};
+          {"disabledComponents", comps}, {"otherForm", u.otherForm}};
 }
 // A whole number of the key within [low, high]; throws naming the field otherwise
 // (a plain read would wrap 2^62 into an int without a word).
@@ -124,6 +124,7 @@ UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smo
   u->attackable = j.at("attackable");
   u->capturable = j.at("capturable");
   u->counterAttack = j.at("counterAttack");
+  u->otherForm = j.value("otherForm", -1);
   u->retained = j.at("retained");
   u->camouflaged = j.at("camouflaged");
   u->mine = j.at("mine");

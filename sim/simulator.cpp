@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/constants.h"
+#include "shared/units.h"
 #include "sim/engine.h"
 #include "sim/format.h"
 #include "sim/hex.h"
@@ -46,7 +47,31 @@ std::string noUnit(int id) { return "unit " + std::to_string(id) + " is not on t
   ++e.eventDepth;                                                 \
   Finish finish{e}
 
-Simulator::Simulator() : engine_(std::make_unique<detail::Engine>()) {}
+namespace {
+// The forms the maps switch between without a set-up naming them: a gun and
+// its towed form, infantry and its truck or motorcycle, the engineer and its
+// truck, the tutorial's anti-aircraft gun and its land form. Several guns
+// share one towed form, so a towed form leads back only where it is one
+// gun's; a switched unit goes back to the template it came from anyway.
+void addBuiltInForms(std::map<int, int>& forms) {
+  auto oneWay = [&](int from, int to) { forms[from] = to; };
+  auto bothWays = [&](int a, int b) { forms[a] = b; forms[b] = a; };
+  for (int gun : {Units::L_ARTILLERY_AT, Units::L_ARTILLERY_HOWITZER, Units::L_ARTILLERY_HYBRID_LAND,
+                  Units::L_ARTILLERY_HYBRID_AIR, Units::L_ARTILLERY_MORTAR})
+    oneWay(gun, Units::L_TRUCK_PRIME_MOVER);
+  for (int gun : {Units::X_ARTILLERY_AT, Units::X_ARTILLERY_HOWITZER, Units::X_ARTILLERY_HYBRID_LAND,
+                  Units::X_ARTILLERY_HYBRID_AIR, Units::X_ARTILLERY_MORTAR})
+    oneWay(gun, Units::X_TRUCK_PRIME_MOVER);
+  bothWays(Units::TUT_X_ARTILLERY_AT, Units::TUT_X_TRUCK_PRIME_MOVER);
+  bothWays(Units::TUT_X_ARTILLERY_HYBRID_AIR, Units::TUT_X_ARTILLERY_HYBRID_LAND);
+  for (int infantry : {Units::X_INFANTRY_MG, Units::X_INFANTRY_AT})
+    oneWay(infantry, Units::X_TRUCK_INFANTRY_MOUNT);
+  bothWays(Units::TUT_X_INFANTRY_AT, Units::TUT_X_TRUCK_INFANTRY_MOUNT);
+  bothWays(Units::L_INFANTRY_ENGINEER, Units::L_TRUCK_INFANTRY_MOUNT);
+}
+}  // namespace
+
+Simulator::Simulator() : engine_(std::make_unique<detail::Engine>()) { addBuiltInForms(engine_->forms); }
 Simulator::~Simulator() = default;
 
 // ---- Set-up --------------------------------------------------------------------------------
@@ -78,6 +103,13 @@ void Simulator::setOtherForm(int templateId, int otherTemplateId) {
   engine_->forms[templateId] = otherTemplateId;
   engine_->forms[otherTemplateId] = templateId;
 }
+void Simulator::setTemplateStats(int templateId, const TemplateStats& stats) {
+  engine_->templateStats[templateId] = stats;
+}
+void Simulator::setRandomValues(std::vector<int> values) {
+  engine_->scriptedRandom = std::move(values);
+  engine_->scriptedRandomNext = 0;
+}
 
 namespace {
 Outcome placeSpec(detail::Engine& e, const UnitSpec& s, bool mine) {
@@ -98,6 +130,7 @@ Outcome placeSpec(detail::Engine& e, const UnitSpec& s, bool mine) {
   if (s.ammo) u->ammo = *s.ammo;
   if (s.actionPoints) u->actionPoints = u->refillActionPoints = *s.actionPoints;
   if (s.supply) u->supply = *s.supply;
+  if (s.attacks) u->attacksPerTurn = u->attacksLeft = *s.attacks;
   u->hidden = s.hidden;
   u->entrenched = s.entrenched;
   u->attackable = s.attackable;
@@ -331,6 +364,10 @@ Outcome buttonEvent(detail::Engine& e, K kind, int unitId, int button) {
 
 Outcome Simulator::selectButton(int unitId, int button) {
   SIM_EVENT("button", unitId, button);
+  // The switch button turns the unit into the form it names before its triggers fire.
+  if (button >= InteractionButton::SWITCH && button < InteractionButton::SWITCH + 1000) {
+    if (UnitRecord* u = e.liveUnit(unitId)) e.switchForm(*u, button - InteractionButton::SWITCH);
+  }
   return buttonEvent(e, K::ButtonSelected, unitId, button);
 }
 
@@ -469,20 +506,22 @@ Outcome Simulator::drop(int player, int templateId, int targetX, int targetY, in
 }
 
 Outcome Simulator::airstrike(int player, int x, int y, int enemiesHit) {
-  SIM_EVENT("airstrike", player, x, y, enemiesHit);
+  return airstrike(player, x, y, enemiesHit, GlobalAbility::AIRSTRIKE);
+}
+
+Outcome Simulator::airstrike(int player, int x, int y, int enemiesHit, int ability) {
+  SIM_EVENT("airstrike", player, x, y, enemiesHit, ability);
   // The target pick comes first, as the player picks it.
   Probe t;
   t.values = {x, y, player};
   t.tile = {x, y};
   t.hasTile = true;
   e.fire(K::TileSelected, t, {x, y, player});
-  for (int ability : {GlobalAbility::AIRSTRIKE, GlobalAbility::AIRSTRIKE_TUT}) {
-    Probe p;
-    p.values = {ability, player, x, y};
-    p.tile = {x, y};
-    p.hasTile = true;
-    e.fire(K::Airstrike, p, {x, y, enemiesHit});
-  }
+  Probe p;
+  p.values = {ability, player, x, y};
+  p.tile = {x, y};
+  p.hasTile = true;
+  e.fire(K::Airstrike, p, {x, y, enemiesHit});
   return {};
 }
 
@@ -640,8 +679,24 @@ std::size_t Simulator::scheduledCalls() const {
   return engine_->scheduler.scheduledCount() + engine_->turnCalls.size();
 }
 
-std::size_t Simulator::errorCount() const {
-  return engine_->journal.ofKind(JournalEntry::Kind::Error).size();
+Outcome Simulator::switchUnit(int unitId, std::optional<int> into) {
+  SIM_EVENT("switch", unitId);
+  UnitRecord* u = e.liveUnit(unitId);
+  if (!u) return Outcome::failure(noUnit(unitId));
+  if (!e.switchForm(*u, into.value_or(-1)))
+    return Outcome::failure("template " + std::to_string(u->templateId) + " has no other form (set-up: form)");
+  return {};
+}
+
+bool Simulator::triggerRegistered(std::string_view triggerId) const {
+  return engine_->triggers.registered(triggerId);
+}
+
+std::size_t Simulator::errorCount(std::size_t from) const {
+  const auto& entries = engine_->journal.entries();
+  std::size_t n = 0;
+  for (std::size_t i = from; i < entries.size(); ++i) n += entries[i].kind == JournalEntry::Kind::Error ? 1 : 0;
+  return n;
 }
 
 bool Simulator::halted() const { return engine_->scheduler.halted(); }

@@ -73,6 +73,7 @@ struct UnitSpec {
   int squad = 0;  // 0: no squad
   int x = 0, y = 0;
   std::optional<double> health, fuel, ammo, actionPoints, supply;
+  std::optional<int> attacks;  // attacks per turn
   bool hidden = false;
   bool entrenched = false;
   bool attackable = true;
@@ -114,6 +115,11 @@ class Simulator {
   void setFaction(int player, int factionId);
   // switchUnit turns a unit of either template into the other (kept both ways).
   void setOtherForm(int templateId, int otherTemplateId);
+  // What units of the template start with and get back at each turn start
+  // (action points, attacks), placed without their own values or created by the engine.
+  void setTemplateStats(int templateId, const TemplateStats& stats);
+  // The first randomInt draws give these values, in order; then the seeded source goes on.
+  void setRandomValues(std::vector<int> values);
   // Where relative save paths of save and resume lie (the working folder by
   // default). The journal and the messages name a file as it was given, so a
   // run saving in a fresh folder journals the same as any other.
@@ -192,7 +198,12 @@ class Simulator {
   Outcome mineTriggered(int mineId);
   // A paratrooper drop aimed at (targetX, targetY) landing at (landX, landY).
   Outcome drop(int player, int templateId, int targetX, int targetY, int landX, int landY);
-  Outcome airstrike(int player, int x, int y, int enemiesHit);
+  // ability: the GlobalAbility used (AIRSTRIKE or AIRSTRIKE_TUT).
+  Outcome airstrike(int player, int x, int y, int enemiesHit, int ability);
+  Outcome airstrike(int player, int x, int y, int enemiesHit);  // with AIRSTRIKE
+  // The unit switches into its other form (the form it came from, else its
+  // template's pair), or into the template given; same instance id.
+  Outcome switchUnit(int unitId, std::optional<int> into = std::nullopt);
   Outcome radar(int player, int x, int y, int enemiesDetected);
   Outcome smokeRound(int mortarId, int x, int y, std::vector<int> unitsInSmoke);
   Outcome defendHelp(int squadId);
@@ -238,11 +249,14 @@ class Simulator {
   std::size_t scheduledCalls() const;
   // Nothing waits and nothing is scheduled.
   bool idle() const;
-  // Faults of the script or of the run in the journal: an unknown callback, an
-  // exception escaping a call, a wait outside a call, a call past the limit
-  // of operations, a halt. Refusals of the engine (a scripted move with no
-  // free tile, a spawn with nowhere to stand) are no errors.
-  std::size_t errorCount() const;
+  // Whether a registration under the trigger id exists.
+  bool triggerRegistered(std::string_view triggerId) const;
+  // Faults of the script or of the run in the journal from entry `from` on: an
+  // unknown callback, an exception escaping a call, a wait outside a call, a
+  // scripted random value out of range, a call past the limit of operations, a
+  // halt. Refusals of the engine (a scripted move with no free tile, a spawn
+  // with nowhere to stand) are journaled as operations and are no errors.
+  std::size_t errorCount(std::size_t from = 0) const;
   // The run cannot go on: more than Scheduler::kMaxWaiting calls waiting at
   // once, or no stack for a call. No call runs any more; events do nothing.
   bool halted() const;

@@ -161,6 +161,11 @@ Registration& Triggers::add(Registration r) {
   return *p;
 }
 
+bool Triggers::registered(std::string_view triggerId) const {
+  auto it = idByName_.find(std::string(triggerId));
+  return it != idByName_.end() && !ids_[it->second].regs.empty();
+}
+
 void Triggers::remove(std::string_view triggerId) {
   auto it = idByName_.find(std::string(triggerId));
   if (it == idByName_.end()) return;

@@ -146,6 +146,8 @@ class Triggers {
   // Points every registration at the script's function of its name (after a resume).
   void resolve(const engine::CallbackTable& table);
   std::size_t size() const { return live_; }
+  // A live registration under the id exists.
+  bool registered(std::string_view triggerId) const;
 
  private:
   struct IdEntry {

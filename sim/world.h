@@ -54,6 +54,7 @@ class UnitRecord final : public engine::Unit {
   bool onMap = true;       // false once destroyed, removed, or while carried
   bool alive = true;       // false once destroyed or removed
   int carrier = -1;        // the transporter or emplacement it sits in, or -1
+  int otherForm = -1;      // the template a switch turns it back into (set by a switch)
   std::vector<int> cargo;  // units inside, in the order they went in
   std::set<std::pair<int, int>> disabledComponents;  // (componentType, index)
 
@@ -115,6 +116,13 @@ class ListObject final : public engine::ObjectList {
     return elements[static_cast<std::size_t>(index)];
   }
   std::vector<engine::ListElement> elements;
+};
+
+// What units of one template start with when placed without their own values
+// or created by the engine (a set-up of the run, not part of a save).
+struct TemplateStats {
+  std::optional<double> health, actionPoints, fuel, ammo, supply;
+  std::optional<int> attacks;  // attacks per turn
 };
 
 struct Mission {

@@ -210,14 +210,20 @@ mine-disarmed 0 5
 }
 
 // Map_L1_1 leaves a call waiting at each of the player's turn starts; with the
-// clock standing still they pile up until the bound stops the run.
+// clock standing still they pile up until the bound stops the run, whether
+// the scenario allows errors or not.
 TEST_F(MissionSimRun, AScriptThatRunsAwayStopsTheRunWithStatusOne) {
-  std::string scn = write("long.scn", "start\nend-turn 100000\nexpect running\n");
-  auto result = test_support::runMissionSim({"play", "-q", "Map_L1_1", scn}, maps::allMaps());
-  EXPECT_EQ(result.status, cli::kExpectationFailed) << result.output();
-  EXPECT_THAT(result.out, HasSubstr(scn + ":2: end-turn 100000: the run stops: more than 10000 calls "
-                                          "waiting at once"));
-  EXPECT_THAT(result.out, HasSubstr("expectations: 0 held, 0 failed"));  // line 3 never ran
+  for (std::string setUp : {"", "allow errors\n"}) {
+    SCOPED_TRACE(setUp);
+    std::string scn = write("long.scn", setUp + "start\nend-turn 100000\nexpect running\n");
+    const std::string line = setUp.empty() ? ":2:" : ":3:";
+    auto result = test_support::runMissionSim({"play", "-q", "Map_L1_1", scn}, maps::allMaps());
+    EXPECT_EQ(result.status, cli::kExpectationFailed) << result.output();
+    EXPECT_THAT(result.out, HasSubstr(scn + line + " end-turn 100000: the run stops: more than 10000 calls "
+                                                   "waiting at once"));
+    EXPECT_THAT(result.out, HasSubstr("expectations: 0 held, 0 failed"));  // the check never ran
+    EXPECT_THAT(result.out, HasSubstr("script errors in the journal: 1 (the run halted)"));
+  }
 }
 
 TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
@@ -258,6 +264,16 @@ TEST_F(MissionSimRun, ListsMapsAndDocumentsTheCommands) {
   EXPECT_EQ(out_, "Test_Counter\nTest_Forgetful\n");
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_THAT(out_, HasSubstr("expect mission ID STATUS [PROGRESS/MAX]"));
+  // Every check and set-up the language has is named in the help.
+  for (const char* name : {"mouse on|off", "template TEMPLATE", "form TEMPLATE OTHER", "random V V",
+                           "allow errors", "switch UNIT", "expect not", "expect log-count", "expect called",
+                           "expect unit UNIT FIELD VALUE", "expect component", "expect button", "expect ability ",
+                           "expect highlight", "expect end-turn", "expect ability-menu", "expect tile",
+                           "expect finger", "expect pad-prompt", "expect fog", "expect black-fog", "expect storm",
+                           "expect order ", "expect xp", "expect progress", "expect trigger", "expect dict KEY empty",
+                           "airstrike PLAYER X Y HITS [ABILITY]", "supply SUPPLIER UNIT [N]", "[attacks N]"}) {
+    EXPECT_THAT(out_, HasSubstr(name));
+  }
   EXPECT_EQ(run({"play", "--help"}), 0);
   EXPECT_THAT(out_, HasSubstr("--resume-each-turn"));
 }

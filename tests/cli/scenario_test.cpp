@@ -107,6 +107,9 @@ struct BadCase {
   int line;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class ScenarioRefuses : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ScenarioRefuses, NamingFileAndLine) {
@@ -151,6 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownField", "start\nset 4 armour 3\n", "unknown field 'armour'", 2},
         BadCase{"NegativeWait", "start\nwait -5\n", "SECONDS: expected a number of 0 or more", 2},
         BadCase{"SmokeOffTheMap", "smoke 30 2\nsize 20 20\nstart\n", "smoke: tile 30,2 is off the 20x20 map", 1},
+        BadCase{"WaitInfinite", "start\nwait inf\n", "SECONDS: expected a number of 0 or more, found 'inf'", 2},
+        BadCase{"WaitNotANumber", "start\nwait nan\n", "found 'nan'", 2},
+        BadCase{"HpNotANumber", "unit 4 L_INFANTRY_MG player 0 at 1 1 hp nan\nstart\n", "hp N: expected a number", 1},
+        BadCase{"SetHpInfinite", "start\nset 4 hp -inf\n", "VALUE: expected a number", 2},
+        BadCase{"ThirdPlayer", "unit 4 L_INFANTRY_MG player 2 at 1 1\nstart\n", "P: expected player 0 or 1, found '2'", 1},
+        BadCase{"ThirdPlayerGold", "start\nexpect gold 3 100\n", "PLAYER: expected player 0 or 1", 2},
+        BadCase{"ThirdPlayerFaction", "faction 2 AXIS\nstart\n", "PLAYER: expected player 0 or 1", 1},
+        BadCase{"DoubleNegation", "start\nexpect not not running\n", "'not not'", 2},
+        BadCase{"NegatedPlayCommand", "start\nexpect not wait 1\n", "unknown expectation 'wait'", 2},
+        BadCase{"UnknownUnitField", "start\nexpect unit 4 armour 3\n", "unknown field 'armour'", 2},
+        BadCase{"UnknownComponent", "start\nexpect component 4 WINGS 0 on\n", "unknown component type 'WINGS'", 2},
+        BadCase{"UnknownOrderFlag", "start\nexpect order 1 0 MOVE 1 1 1 flags FLAG_FLY\n", "unknown order flag 'FLAG_FLY'", 2},
+        BadCase{"UnknownOrderKind", "start\nexpect order 1 0 RETREAT 1 1 1\n", "unknown order kind", 2},
+        BadCase{"ButtonStateMisspelt", "start\nexpect button ATTACK on\n", "expected enabled, disabled or blocked", 2},
+        BadCase{"FormOfItself", "form L_INFANTRY_MG L_INFANTRY_MG\nstart\n", "not its own other form", 1},
+        BadCase{"TemplateWithoutStats", "template L_INFANTRY_MG\nstart\n", "missing what units", 1},
+        BadCase{"RandomWithoutValues", "random\nstart\n", "missing the values", 1},
+        BadCase{"AllowWhat", "allow warnings\nstart\n", "expected 'errors'", 1},
+        BadCase{"UnknownAbility", "start\nairstrike 0 1 1 2 NUKE\n", "unknown global ability 'NUKE'", 2},
+        BadCase{"MouseMaybe", "mouse maybe\nstart\n", "expected on or off", 1},
         BadCase{"BalanceWithoutReport", "start\nbalance\n", "missing REPORT", 2},
         BadCase{"UnknownBalanceReport", "start\nbalance navy\n", "REPORT: expected army or squad, found 'navy'", 2},
         BadCase{"BalanceSquadWithoutId", "start\nbalance squad\n", "missing S", 2},
@@ -165,6 +188,19 @@ TEST(ScenarioParse, RefusesAFileWithoutStartAndAMissingFile) {
   } catch (const ScenarioError& e) {
     EXPECT_THAT(e.what(), HasSubstr("/nonexistent/dir/x.scn: cannot read"));
   }
+}
+
+// A byte-order mark before the first command is no part of it; `\#` in a log
+// text is a '#', not a comment, and `\t` a tab.
+TEST(ScenarioParse, AcceptsAByteOrderMarkAndEscapesInLogTexts) {
+  Scenario s = parseScenario("\xEF\xBB\xBFsize 5 5\nstart\nexpect log \\#\\# a\\tb  # comment\n"
+                             "expect log-count 0 x\\#\n", "bom.scn");
+  EXPECT_EQ(s.setup.width, 5);
+  ASSERT_EQ(s.commands.size(), 3u);
+  EXPECT_EQ(s.commands[1].text(0), "## a\tb");
+  EXPECT_EQ(s.commands[2].integer(0), 0);
+  EXPECT_EQ(s.commands[2].text(1), "x#");
+  EXPECT_THROW(parseScenario("size 5 5\xEF\xBB\xBF\nstart\n", "mid.scn"), ScenarioError);
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ struct RoadCase {
   bool wonInTheComputersTurn;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
 class MapL1_1Road : public MapL1_1Test, public ::testing::WithParamInterface<RoadCase> {
  protected:
   void complete(LastMission which) {
@@ -194,6 +197,9 @@ struct LateBriefingCase {
   bool resumedBeforeBriefing;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const LateBriefingCase& c, std::ostream* os) { *os << c.name; }
+
 class MapL1_1LateBriefing : public MapL1_1Test,
                             public ::testing::WithParamInterface<LateBriefingCase> {};
 
@@ -253,6 +259,9 @@ struct DefeatCase {
   bool defeat;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const DefeatCase& c, std::ostream* os) { *os << c.name; }
+
 class MapL1_1Defeat : public MapL1_1Test, public ::testing::WithParamInterface<DefeatCase> {};
 
 TEST_P(MapL1_1Defeat, LosingTheHeadquartersOrTheAxisDepotLosesTheMap) {
@@ -304,6 +313,9 @@ struct ScoutCase {
   std::vector<std::string> attacks;  // "attacker target" of each scripted attack
   int cameraX, cameraY;              // where the cutscene leaves the camera
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const ScoutCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL1_1Scouts : public MapL1_1Test, public ::testing::WithParamInterface<ScoutCase> {};
 
@@ -386,6 +398,9 @@ struct DuringScoutsCase {
   bool depotLast;  // else the seventh squad, whose end step the queue plays at once
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const DuringScoutsCase& c, std::ostream* os) { *os << c.name; }
+
 class MapL1_1VictoryDuringScouts : public MapL1_1Test,
                                    public ::testing::WithParamInterface<DuringScoutsCase> {};
 
@@ -452,6 +467,9 @@ struct CountCase {
   bool popup;  // a progress popup of mission 2 showed
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class MapL1_1Count : public MapL1_1Test, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(MapL1_1Count, OnlySquadsOneToSevenCount) {
@@ -507,6 +525,9 @@ struct CrateCase {
   bool beforeScouts;  // settled before the scout cutscene opens mission 4
   int status;
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const CrateCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL1_1Crates : public MapL1_1Test, public ::testing::WithParamInterface<CrateCase> {};
 

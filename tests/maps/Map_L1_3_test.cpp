@@ -348,6 +348,11 @@ struct FactorCase {
   int factor;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const FactorCase& c, std::ostream* os) {
+  *os << "round " << c.round << ", factor " << c.factor;
+}
+
 class MapL1_3RoundFactor : public MapL1_3Test, public ::testing::WithParamInterface<FactorCase> {};
 
 TEST_P(MapL1_3RoundFactor, GrowsWithTheRounds) {

@@ -148,6 +148,9 @@ struct PendingCase {
   int status;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
+
 class Map_X1_1_SavedInTheComputersTurn : public Map_X1_1_Test,
                                          public ::testing::WithParamInterface<PendingCase> {
  public:
@@ -236,6 +239,9 @@ struct TemplateCase {
   bool keyUnit;
   bool failsArtillery;
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
 
 class Map_X1_1_Template : public Map_X1_1_Test,
                           public ::testing::WithParamInterface<TemplateCase> {};
@@ -434,6 +440,9 @@ struct StreetCase {
   int x, y;
   const char* cutsceneText;  // nullptr: nothing plays
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const StreetCase& c, std::ostream* os) { *os << c.name; }
 
 class Map_X1_1_Street : public Map_X1_1_Test,
                         public ::testing::WithParamInterface<StreetCase> {};

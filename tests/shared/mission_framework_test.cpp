@@ -166,6 +166,9 @@ struct AttackCase {
   bool warned;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const AttackCase& c, std::ostream* os) { *os << c.name; }
+
 class MissionFrameworkWarning : public MissionFrameworkTest,
                                 public ::testing::WithParamInterface<AttackCase> {};
 

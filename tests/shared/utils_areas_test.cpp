@@ -14,6 +14,9 @@ struct ZoneCase {
   bool fires;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const ZoneCase& c, std::ostream* os) { *os << "tile " << c.x << "," << c.y << (c.fires ? ", fires" : ", quiet"); }
+
 class Zone : public AreasTest, public ::testing::WithParamInterface<ZoneCase> {};
 
 // A zone of radius 2 at (24, 16).
@@ -90,7 +93,8 @@ TEST_P(Waypoints, OneFlaggedMoveOfRadiusTwoPerTileInListOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllInside, Waypoints, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(AllInside, Waypoints, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AllInArea" : "AllNearArea"; });
 
 std::shared_ptr<sim::ListObject> ordersLeft(int count) {
   std::vector<engine::ListElement> elements;

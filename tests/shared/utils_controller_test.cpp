@@ -23,6 +23,9 @@ struct PromptCase {
   bool cursorOnWhilePrompting;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const PromptCase& c, std::ostream* os) { *os << c.name; }
+
 class Prompt : public ControllerTest, public ::testing::WithParamInterface<PromptCase> {};
 
 // The cursor reaches the prompted tile: markers and finger go, the cursor is
@@ -94,7 +97,8 @@ TEST_P(ReleaseCursor, EachReleaseSetsTheCursorAsThePromptAsked) {
   EXPECT_FALSE(graphicShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(EnableCursor, ReleaseCursor, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(EnableCursor, ReleaseCursor, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Enables" : "Disables"; });
 
 TEST_F(ControllerTest, AddTileKeepsTheTilesOpenedBefore) {
   start();
@@ -130,6 +134,9 @@ struct InitCase {
   bool removeMarker;
   double seconds;
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const InitCase& c, std::ostream* os) { *os << (c.removeSubtitle ? "removes the subtitle" : "keeps the subtitle") << (c.removeMarker ? ", removes the marker" : ", keeps the marker"); }
 
 class StepInit : public ControllerTest, public ::testing::WithParamInterface<InitCase> {};
 
@@ -167,6 +174,9 @@ struct ButtonCase {
   void (Utils::*aid)(int);
   sim::ButtonState expected;
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class StepButton : public ControllerTest, public ::testing::WithParamInterface<ButtonCase> {};
 

@@ -39,6 +39,9 @@ struct ProgressCase {
   int expected;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+
 class ProgressStep : public MissionsTest, public ::testing::WithParamInterface<ProgressCase> {};
 
 TEST_P(ProgressStep, IsNotClamped) {
@@ -71,6 +74,9 @@ struct StatusCase {
   int after;
   std::size_t setterCalls;
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class Accomplish : public MissionsTest, public ::testing::WithParamInterface<StatusCase> {};
 

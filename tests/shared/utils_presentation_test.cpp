@@ -15,6 +15,9 @@ struct PaceCase {
   double seconds;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
 class Pacing : public PresentationTest, public ::testing::WithParamInterface<PaceCase> {};
 
 TEST_P(Pacing, HoldsTheCallerForItsTime) {
@@ -87,6 +90,9 @@ struct MarkerCase {
   double scale;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const MarkerCase& c, std::ostream* os) { *os << "size " << c.size; }
+
 class MarkerSize : public PresentationTest, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(MarkerSize, HighlightUnitMarksTheTileAtOnceWithoutWaitingWhenNotBlocking) {
@@ -114,6 +120,9 @@ struct GoldCase {
   long long gained;
   const char* animation;  // "x y total", or "" for none
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const GoldCase& c, std::ostream* os) { *os << c.name; }
 
 class GainGold : public PresentationTest, public ::testing::WithParamInterface<GoldCase> {};
 

@@ -59,6 +59,9 @@ struct OrderCase {
   Strings expected;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class QueueOrder : public QueueTest, public ::testing::WithParamInterface<OrderCase> {};
 
 // Filled in the computer's turn (nothing plays), played in the next human turn.
@@ -122,6 +125,9 @@ struct ModeCase {
   int limit;  // end value or threshold
   bool ends;  // the ending cutscene is due, else a popup
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgressModes : public QueueTest, public ::testing::WithParamInterface<ModeCase> {};
 

@@ -18,6 +18,9 @@ struct NeighbourCase {
   std::optional<TileXY> expected;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const NeighbourCase& c, std::ostream* os) { *os << c.name; }
+
 class FreeNeighbour : public SpawningTest, public ::testing::WithParamInterface<NeighbourCase> {};
 
 // On a 10 x 10 map.
@@ -174,6 +177,9 @@ struct CaptureCase {
   std::vector<std::pair<TileXY, int>> around;  // tile, owner
   bool capturable;
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 
 class Capturable : public SpawningTest, public ::testing::WithParamInterface<CaptureCase> {};
 

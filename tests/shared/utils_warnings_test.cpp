@@ -27,6 +27,9 @@ struct DispatchCase {
   std::vector<int> warned;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+
 class Dispatch : public WarningsTest, public ::testing::WithParamInterface<DispatchCase> {};
 
 TEST_P(Dispatch, WarnsOfTheDefenderOrTheHitUnitsOfTheTemplate) {
@@ -115,6 +118,9 @@ struct TextCase {
   const char* text;
 };
 
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class WarningText : public WarningsTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(WarningText, BuildingsAndCratesGetTheBuildingText) {
@@ -142,6 +148,9 @@ struct GoneCase {
   const char* name;
   bool destroy;  // destroyed before the warning plays, else owned by the computer
 };
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 
 class WarnedUnitGone : public WarningsTest, public ::testing::WithParamInterface<GoneCase> {};
 

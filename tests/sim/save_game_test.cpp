@@ -83,6 +83,9 @@ struct BadFile {
   const char* text;  // nullptr: no file at all
   const char* message;
 };
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class BadSave : public SaveTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadSave, IsRefusedWithAMessageAndChangesNothing) {

@@ -16,6 +16,11 @@ struct AreaCase {
   int x, y;
   bool fires;
 };
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const AreaCase& c, std::ostream* os) {
+  *os << "tile " << c.x << "," << c.y << (c.fires ? ", fires" : ", quiet");
+}
+
 class RadiusArea : public SimTest, public ::testing::WithParamInterface<AreaCase> {};
 
 TEST_P(RadiusArea, FiresOnlyWithinTheRadius) {
@@ -32,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Tiles, RadiusArea,
                          ::testing::Values(AreaCase{24, 16, true}, AreaCase{24, 18, true},
                                            AreaCase{26, 16, true}, AreaCase{23, 14, true},
                                            AreaCase{27, 16, false}, AreaCase{24, 19, false},
-                                           AreaCase{21, 16, false}));
+                                           AreaCase{21, 16, false}),
+                         [](const auto& info) {
+                           return "At" + std::to_string(info.param.x) + "_" + std::to_string(info.param.y) +
+                                  (info.param.fires ? "_Fires" : "_Quiet");
+                         });
 
 TEST(Hex, NeighboursAreOneStepAndLinesAreUnbrokenWithBothEnds) {
   for (sim::Tile t : {sim::Tile{4, 4}, sim::Tile{4, 5}}) {
@@ -72,6 +81,9 @@ struct FilterCase {
   int player, templateId, instance;
   bool fires;
 };
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
 class DestroyedFilter : public SimTest, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(DestroyedFilter, AllFiltersMustMatch) {
