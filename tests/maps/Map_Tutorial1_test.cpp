@@ -58,7 +58,10 @@ TEST_P(Map_Tutorial1_Scenario, EveryExpectationHolds) {
 
 // The tutorials keep nothing through a save by design: they play straight.
 INSTANTIATE_TEST_SUITE_P(Files, Map_Tutorial1_Scenario,
-                         ::testing::Values(ScenarioCase{"scenarios/Map_Tutorial1.scn", false}),
+                         ::testing::Values(ScenarioCase{"scenarios/Map_Tutorial1.scn", false},
+                                           ScenarioCase{"scenarios/Map_Tutorial1_touch.scn", false},
+                                           ScenarioCase{"scenarios/Map_Tutorial1_controller.scn",
+                                                        false}),
                          test_support::scenarioCaseName);
 
 // ---- The map played from C++ ----------------------------------------------------------------
