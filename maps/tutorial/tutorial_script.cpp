@@ -92,6 +92,18 @@ void TutorialScript::cursorOverUnitSinglePressEnable(int tileX, int tileY) {
 // End of a player turn
 // =============================================================================================
 
+void TutorialScript::offerEndOfTurn(std::string_view textKey) {
+  utils.tutorialFunctionInit("endOfTurn", true, true);
+  sm.displaySubtitle(textKey);
+  utils.antiRush();
+  sm.enableEndTurnButton();
+  sm.startHighlightingEndTurnButton();
+  if (sm.isControllerConnected()) {
+    utils.showControllerButtonGfx(ControllerButton::FACE_UP, 1, 5, 6, false);
+  }
+  sm.runForPlayer(1, "skipEnemyTurn");
+}
+
 void TutorialScript::exposeSkipEnemyTurn() {
   expose("skipEnemyTurn", &TutorialScript::skipEnemyTurn);
 }

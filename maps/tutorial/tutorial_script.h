@@ -100,6 +100,9 @@ class TutorialScript : public MissionScript {
 
   // ---- End of a player turn ----
 
+  // The turn's work is done: the turn-end text, the highlighted end-turn button (with
+  // a game pad the face button to press at (5, 6)), and the enemy's turn skipped.
+  void offerEndOfTurn(std::string_view textKey);
   // The enemy's turn ended as it begins; the next player turn is scheduled by round.
   void exposeSkipEnemyTurn();
   void skipEnemyTurn();
