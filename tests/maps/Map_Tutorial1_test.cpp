@@ -248,8 +248,14 @@ TEST_P(Map_Tutorial1_InfantryOrder, AnyOrderEndsTheTurn) {
     std::erase(waiting, id);
   }
   EXPECT_EQ(subtitle(), Text::T_TUTORIAL1_PRIMARY_FLAVOR13);
+  EXPECT_TRUE(sim.journal().contains("moveCameraEx 6 6 0.7 3 false"));  // not waited for
   EXPECT_TRUE(sim.world().endTurnButton.highlighted);
   EXPECT_EQ(sim.journal().count("runForPlayer 1 skipFirstEnemyTurn"), 1u);
+  // The enemy's turn is ended by script as soon as it begins.
+  sim.endTurn();
+  settle();
+  EXPECT_EQ(sim.currentPlayer(), 0);
+  EXPECT_EQ(sim.currentRound(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, Map_Tutorial1_InfantryOrder,
