@@ -7,11 +7,11 @@
 // does is played by script at the player's next turn start. There is one
 // mission, no defeat, no cutscene queue and nothing in the save dictionary.
 //
-// This base holds the pieces that are the same in every tutorial: the single
+// This base holds what is the same in every tutorial: the single
 // mission, the offer counter of the loop steps, the clean-up and controller
 // callbacks, the offer of a unit to a loop step, the skipped enemy turn and
 // the timed lines of the intro and the victory. The steps themselves, and
-// every piece that differs from one tutorial to the next, live in the maps.
+// everything that differs from one tutorial to the next, live in the maps.
 //
 //   class Map_Tutorial2 : public TutorialScript {
 //     Map_Tutorial2(const engine::EngineInterfaces& e) : TutorialScript("Map_Tutorial2", e, 75) {

@@ -1,5 +1,5 @@
 // Map_Tutorial2 on the simulated engine: its scenarios, either gun first in
-// the ground-form part, the second gun's pass that waits for the tank's
+// the ground-form steps, the second gun's pass that waits for the tank's
 // destruction, and the second wave's targets looked up on tiles that may be
 // empty.
 #include <gtest/gtest.h>
