@@ -113,8 +113,7 @@ void Map_L3_1::storeValues() {
   cutsceneAirfieldMissionHasShown = storeValue("cutsceneAirfieldMissionHasShown", false);
   cutsceneReinforcementMissionHasShown =
       storeValue("cutsceneReinforcementMissionHasShown", false);
-  _enemyReinforcementUnits.clear();
-  storeIntList("_enemyReinforcementUnits", _enemyReinforcementUnits);
+  _enemyReinforcementUnits = storeValue("_enemyReinforcementUnits", engine::IntList{});
   enemiesOfWesternRouteDestroyed = storeValue("enemiesOfWesternRouteDestroyed", 0);
   enemiesOfEasternRouteDestroyed = storeValue("enemiesOfEasternRouteDestroyed", 0);
   enemyReinforcementsDestroyed = storeValue("enemyReinforcementsDestroyed", 0);
@@ -134,7 +133,7 @@ void Map_L3_1::loadValues() {
       readValue<int>("easternAirfieldRoundOfPlaneWaveInitiation");
   cutsceneAirfieldMissionHasShown = readValue<bool>("cutsceneAirfieldMissionHasShown");
   cutsceneReinforcementMissionHasShown = readValue<bool>("cutsceneReinforcementMissionHasShown");
-  _enemyReinforcementUnits = readIntList("_enemyReinforcementUnits");
+  _enemyReinforcementUnits = readValue<engine::IntList>("_enemyReinforcementUnits");
   enemiesOfWesternRouteDestroyed = readValue<int>("enemiesOfWesternRouteDestroyed");
   enemiesOfEasternRouteDestroyed = readValue<int>("enemiesOfEasternRouteDestroyed");
   enemyReinforcementsDestroyed = readValue<int>("enemyReinforcementsDestroyed");
@@ -458,7 +457,8 @@ void Map_L3_1::spawnEnemyReinforcements(const ReinforcementTable& enemyUnitTable
   sm.enableOrderFlag(move, AiOrderFlag::FLAG_ATTACK_IN_MOVE_ORDER);
   const int attack = sm.addOrder(squadId, -1, -1, PLAYER_LEADER_UNIT_ID, 2, AiOrder::ATTACK);
   sm.enableOrderFlag(attack, AiOrderFlag::FLAG_KILL_ALL_AT_WAY);
-  storeIntList("_enemyReinforcementUnits", _enemyReinforcementUnits);
+  // The whole list at once, as the save dictionary keeps it.
+  sm.storeToDict("_enemyReinforcementUnits", engine::DictValue(_enemyReinforcementUnits));
 }
 
 // =============================================================================================
@@ -492,10 +492,10 @@ void Map_L3_1::startIntroCutscene() {
 // Plays inside the crossroad's callback and opens both routes. Its lines are
 // the SECONDARY1 group although the routes carry the SECONDARY2 and 3 titles.
 void Map_L3_1::startCrossroadCutscene() {
+  utils.startCutscene();
   int cameraX = 0;
   int cameraY = 0;
   cameraTile(cameraX, cameraY);
-  utils.startCutscene();
   sm.revealBlackFog(9, 6, 1);
   sm.revealBlackFog(9, 8, 1);
   sm.revealBlackFog(8, 9, 1);
@@ -542,10 +542,10 @@ void Map_L3_1::playAirfieldMissionCutscene() {
 
 // The reinforcement drives in while the camera watches its tiles.
 void Map_L3_1::playEnemyReinforcementSpawnCutscene() {
+  utils.startCutscene();
   int cameraX = 0;
   int cameraY = 0;
   cameraTile(cameraX, cameraY);
-  utils.startCutscene();
   sm.revealFogOfWar(16, 24, 1, true);
   sm.revealFogOfWar(16, 25, 1, true);
   sm.revealFogOfWar(14, 25, 1, true);
