@@ -394,17 +394,20 @@ class Runner {
           out_ << where(c.line) << "the save left out " << o.droppedWaits << " waiting call(s)\n";
         break;
       }
-      case Op::Resume:
+      case Op::Resume: {
         // Files from outside were checked before the run; this one was saved
         // by the run itself, so a failure here is the save's, already reported.
+        // What the resumed script writes while it loads counts as after the resume.
+        const std::size_t from = sim_.journal().size();
         if (sim::Outcome o = sim_.resume(savePath(c.text(0))); !o) {
           impossible(c, o.error);
         } else {
           subtitlesCarried_.clear();
-          journalFrom_ = sim_.journal().size();
+          journalFrom_ = from;
           balancing_.reset();
         }
         break;
+      }
       case Op::BalanceArmy:
         journalEvent("balance army");
         balancing().compareUnitCompositionStats();
