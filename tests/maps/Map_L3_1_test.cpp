@@ -108,7 +108,7 @@ enum class SourceEvent {
   UnblockWestTile,
   CaptureAirfield,
   DestroyAirfield,
-  DestroyReinforcementSquadMember,  // a squad-destroyed report for another squad
+  DestroyOtherSquad,  // a squad-destroyed report for a placed squad
   SaveAndResume,
 };
 
@@ -144,7 +144,7 @@ class MapL3_1Sources : public MapL3_1Test, public ::testing::WithParamInterface<
       case SourceEvent::DestroyAirfield:
         ASSERT_TRUE(sim.destroyUnit(kAirfield));
         break;
-      case SourceEvent::DestroyReinforcementSquadMember:
+      case SourceEvent::DestroyOtherSquad:
         destroySquad(S::DEFENDER_DRY_LAKE);
         break;
       case SourceEvent::SaveAndResume:
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {3}},
         // Another squad's end leaves both sources as they were.
         SourceCase{"OtherSquadsDoNotRestamp",
-                   {{8, SourceEvent::ShootDownWest}, {12, SourceEvent::DestroyReinforcementSquadMember}},
+                   {{8, SourceEvent::ShootDownWest}, {12, SourceEvent::DestroyOtherSquad}},
                    {3, 7},
                    {3}},
         // Saved and resumed while both wait: the same rounds as without.
@@ -462,7 +462,7 @@ TEST_P(MapL3_1Base, TheFirstWayInBringsTheReinforcementOnce) {
   EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_REINFORCEMENTS),
             c.reinforces ? MissionStatus::IN_PROGRESS : MissionStatus::NOT_STARTED);
   // A drop on the base afterwards: the reinforcement comes once in all.
-  ASSERT_TRUE(sim.drop(0, Units::L_INFANTRY_MG, 14, 33 - 1, 12, 30));
+  ASSERT_TRUE(sim.drop(0, Units::L_INFANTRY_MG, 14, 32, 12, 30));
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.squadUnits(S::REINFORCEMENTS).size(), 5u);
   EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L3_1_PRIMARY2_FLAVOR1"), 1u);
