@@ -84,8 +84,9 @@ void Map_L3_1::onGameStart() {
   addAiOrders();
   initWesternEnemyPlaneWaveSpawn();
   initEasternEnemyPlaneWaveSpawn();
-  // The headquarters is to be taken, not destroyed. The map data holds it.
-  units.getUnitById(ENEMY_HQ_UNIT_ID)->setIsAttackable(false);
+  // The headquarters is to be taken, not destroyed. Map data without it is
+  // left as it is rather than crashing the script.
+  utils.setIsAttackable(ENEMY_HQ_UNIT_ID, false);
   // The fixed sandstorm field in the west; never moved, never removed.
   sm.spawnSandstorm(6, 12, 2, false, true);
   sm.spawnSandstorm(4, 14, 2, false, true);

@@ -33,19 +33,23 @@ constexpr int kEnemyHq = Map::ENEMY_HQ_UNIT_ID;
 constexpr int kAirfield = Map::ENEMY_AIRFIELD_UNIT_ID;
 constexpr int kExtraWestern = 130;  // a sixth unit of squad 3, placed by the tests only
 
-// The world of the scenario file, plus one more western defender so that a
-// kill past the route's target can be made.
-void placeWorld(sim::Simulator& sim) {
+// The world of the scenario file but the unit left out (none for -1), plus
+// one more western defender so that a kill past the route's target can be made.
+void placeScenarioWorld(sim::Simulator& sim, int leftOut) {
   const cli::Scenario scenario =
       cli::parseScenarioFile(test_support::sourcePath("scenarios/Map_L3_1.scn"));
   sim.setMapSize(scenario.setup.width, scenario.setup.height);
   sim.setSeed(scenario.setup.seed);
   for (const cli::Placement& p : scenario.setup.placements) {
+    if (p.id == leftOut) continue;
     ASSERT_TRUE(sim.placeUnit(test_support::unit(p))) << p.id;
   }
   ASSERT_TRUE(sim.placeUnit(
       test_support::unit(kExtraWestern, Units::X_INFANTRY_MG, 1, S::DEFENDER_RUINS, 6, 13)));
 }
+
+void placeWorld(sim::Simulator& sim) { placeScenarioWorld(sim, -1); }
+void placeWorldWithoutHq(sim::Simulator& sim) { placeScenarioWorld(sim, kEnemyHq); }
 
 class MapL3_1Test : public test_support::MapSimTest {
  protected:
@@ -96,6 +100,19 @@ TEST(MapL3_1Command, PlaysItsOwnScenarioToVictory) {
   const std::string scenario = test_support::sourcePath("scenarios/Map_L3_1.scn");
   const auto run = test_support::runMissionSim({"play", "Map_L3_1", scenario, "--quiet"});
   EXPECT_EQ(run.status, cli::kAllHeld) << run.output();
+}
+
+// Map data without the Axis headquarters: the script starts and plays its
+// intro instead of failing on the missing unit.
+class MapL3_1WithoutHq : public test_support::MapSimTest {
+ protected:
+  MapL3_1WithoutHq() : MapSimTest("Map_L3_1", placeWorldWithoutHq, M::CAPTURE_HQ) {}
+};
+
+TEST_F(MapL3_1WithoutHq, StartsAndPlaysTheIntro) {
+  startAndPlayIntro();
+  EXPECT_EQ(sim.errorCount(), 0u);
+  EXPECT_TRUE(sim.journal().contains("displaySubtitle T_CAMP_L3_1_PRIMARY1_FLAVOR4"));
 }
 
 // ---- The plane sources ----------------------------------------------------------------------
