@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ struct RollCase {
   int round;
   std::array<int, 5> counts;  // FOLGORE, ME109, HEAVY, DIVE, MEDIUM
 };
+[[maybe_unused]] void PrintTo(const RollCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL3_3Roll : public MapL3_3Test, public ::testing::WithParamInterface<RollCase> {};
 
@@ -159,6 +161,7 @@ struct RearmCase {
   const char* aliveKey;
   const char* roundKey;
 };
+[[maybe_unused]] void PrintTo(const RearmCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL3_3Rearm : public MapL3_3Test, public ::testing::WithParamInterface<RearmCase> {};
 
@@ -246,6 +249,7 @@ struct TakeCase {
   int mission;                     // accomplished, or -1
   long long gold;                  // paid
 };
+[[maybe_unused]] void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL3_3Take : public MapL3_3Test, public ::testing::WithParamInterface<TakeCase> {};
 
@@ -336,6 +340,7 @@ struct EarlyKillCase {
   int kills;
   int status;
 };
+[[maybe_unused]] void PrintTo(const EarlyKillCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL3_3EarlyKills : public MapL3_3Test,
                           public ::testing::WithParamInterface<EarlyKillCase> {};
@@ -470,6 +475,7 @@ struct PendingCase {
   Pending pending;
   const char* subtitle;  // a line of what must play
 };
+[[maybe_unused]] void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL3_3Pending : public MapL3_3Test, public ::testing::WithParamInterface<PendingCase> {};
 
