@@ -134,6 +134,32 @@ TEST_F(Map_L3_2_Test, ARescueBeforeTheTrenchesBringsTheReinforcementsThere) {
   EXPECT_EQ(sim.orders(Map::enemySquadIds::REINFORCEMENTS).size(), 1u);
 }
 
+// With nowhere to stand near the spawn tiles no reinforcement comes: nothing
+// is driven, the squad is still ordered, and the target counts only the
+// units that came, so the mission can still be won.
+TEST_F(Map_L3_2_Test, ReinforcementsWithNowhereToStandAreLeftOut) {
+  startAndPlayIntro();
+  int id = 100;
+  for (int y = 20; y < 26; ++y) {
+    for (int x = 19; x < 26; ++x) {
+      if (!sim.unitAt(x, y)) {
+        ASSERT_TRUE(sim.placeUnit(test_support::unit(id++, Units::X_TRUCK_SUPPLY, 1, 0, x, y)));
+      }
+    }
+  }
+  rescueCamp();
+  const std::size_t from = sim.journal().size();
+  enterHeadquarters();
+  EXPECT_EQ(reinforcements(), 0u);
+  EXPECT_EQ(sim.journal().count("retainUnit", from), 0u);
+  EXPECT_EQ(sim.journal().count("moveUnitEx", from), 0u);
+  EXPECT_EQ(sim.orders(Map::enemySquadIds::REINFORCEMENTS).size(), 1u);
+  EXPECT_EQ(maximum(M::DESTROY_ENEMY_HQ_DEFENDERS), 15);
+  destroyPlacedDefenders();
+  settle();
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_HQ_DEFENDERS), MissionStatus::ACCOMPLISHED);
+}
+
 // Rescued while the mission runs: the target stays fifteen until an HQ
 // defender attacks; other squads' attacks, and attacks with no attacker's
 // squad among the defenders, sound nothing.
