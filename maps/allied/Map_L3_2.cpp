@@ -422,8 +422,13 @@ void Map_L3_2::onBaseDestroyed() {
 void Map_L3_2::onEnemyAttacked(const UnitPtr& attackerUnit) {
   if (!attackerUnit || !isHqDefenderSquad(attackerUnit->getSquadId())) return;
   sm.removeTrigger("onEnemyAttacked");
-  utils.addCutsceneToQueue(Cutscene::of("playEnemyReinforcementSpawnCutscene", this,
-                                        &Map_L3_2::playEnemyReinforcementSpawnCutscene));
+  setReinforcementsDue(true);
+  utils.addCutsceneToQueue(reinforcementSpawnCutscene());
+}
+
+Cutscene Map_L3_2::reinforcementSpawnCutscene() {
+  return Cutscene::of("playEnemyReinforcementSpawnCutscene", this,
+                      &Map_L3_2::playEnemyReinforcementSpawnCutscene);
 }
 
 // =============================================================================================
@@ -542,6 +547,7 @@ void Map_L3_2::playBaseLostCutscene() {
 
 // Tested when played: the defenders may have been beaten while it waited.
 void Map_L3_2::playEnemyReinforcementSpawnCutscene() {
+  setReinforcementsDue(false);
   if (sm.getMissionStatus(M::DESTROY_ENEMY_HQ_DEFENDERS) == MissionStatus::ACCOMPLISHED) return;
   const CameraTile camera = saveCamera();
   utils.startCutscene();
@@ -622,6 +628,14 @@ void Map_L3_2::cameraTo(int x, int y, double seconds) {
 }
 
 // =============================================================================================
+// Developer aids
+// =============================================================================================
+
+void Map_L3_2::removeSquads(const std::vector<int>& unitIds) { utils.removeSquad(unitIds); }
+
+void Map_L3_2::testing() {}
+
+// =============================================================================================
 // Saved values
 // =============================================================================================
 
@@ -633,10 +647,12 @@ void Map_L3_2::storeValues() {
   baseIsRescued = storeValue("baseIsRescued", false);
   clearedBunkerIds.clear();
   storeIntList("clearedBunkerIds", clearedBunkerIds);
+  reinforcementsDue = storeValue("reinforcementsDue", false);
 }
 
-// The queue is not in the saved game: an ending due when the game was saved
-// (a count reached, or the seventh loss, in the computer's turn) is queued again.
+// The queue is not in the saved game: what it held when the game was saved
+// (an ending whose count was reached, the seventh loss, the reinforcements or
+// the victory, all queued in the computer's turn) is queued again.
 void Map_L3_2::loadValues() {
   minesDisarmed = readValue<int>("minesDisarmed");
   unitsLeftToLose = readValue<int>("unitsLeftToLose");
@@ -644,6 +660,10 @@ void Map_L3_2::loadValues() {
   enemyDefendersDestroyed = readValue<int>("enemyDefendersDestroyed");
   baseIsRescued = readValue<bool>("baseIsRescued");
   clearedBunkerIds = readIntList("clearedBunkerIds");
+  reinforcementsDue = readValue<bool>("reinforcementsDue");
+  if (reinforcementsDue && getBaseIsRescued()) {
+    utils.addCutsceneToQueue(reinforcementSpawnCutscene());
+  }
   requeueReachedEnding(sm, utils, M::DESTROY_ENEMY_HQ_DEFENDERS, defenderMissionAccomplishment());
   requeueReachedEnding(sm, utils, M::DISARM_MINES, disarmMineMissionAccomplishment());
   requeueReachedEnding(sm, utils, M::CAPTURE_SUPPLY_CRATES, supplyCratesMissionAccomplishment());
@@ -651,6 +671,7 @@ void Map_L3_2::loadValues() {
       sm.getMissionProgress(M::DO_NOT_LOSE_UNITS) < 0) {
     utils.addCutsceneToQueue(unitLossMissionProgress(), M::DO_NOT_LOSE_UNITS);
   }
+  checkForVictory();
 }
 
 // Ten at most; the mission's own progress follows.
@@ -680,6 +701,10 @@ void Map_L3_2::setEnemyDefendersDestroyed(int value) {
 
 void Map_L3_2::setBaseIsRescued(bool value) {
   writeThrough("baseIsRescued", baseIsRescued, value);
+}
+
+void Map_L3_2::setReinforcementsDue(bool value) {
+  writeThrough("reinforcementsDue", reinforcementsDue, value);
 }
 
 void registerMap_L3_2(engine::MapRegistry& registry) { registry.add<Map_L3_2>("Map_L3_2"); }

@@ -11,10 +11,12 @@
 // the map.
 //
 // Five counts and the rescue are kept in the save dictionary behind
-// write-through setters, with the bunkers already counted as cleared.
+// write-through setters, with the bunkers already counted as cleared and
+// whether the reinforcement alarm waits for its cutscene.
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/map_registry.h"
 #include "engine/object_list.h"
@@ -154,6 +156,13 @@ class Map_L3_2 : public MissionScript {
 
   void checkForVictory();
 
+  // ---- Developer aids ------------------------------------------------------------------------
+  //
+  // Nothing calls them; showParameters is MissionScript's.
+
+  void removeSquads(const std::vector<int>& unitIds);
+  void testing();
+
   // ---- Saved values --------------------------------------------------------------------------
 
   void storeValues();
@@ -169,6 +178,7 @@ class Map_L3_2 : public MissionScript {
   void setSupplyCratesCaptured(int value);
   void setEnemyDefendersDestroyed(int value);
   void setBaseIsRescued(bool value);
+  void setReinforcementsDue(bool value);
 
   int minesDisarmed = 0;
   int unitsLeftToLose = MAX_NUMBER_OF_UNITS_TO_LOSE;
@@ -178,6 +188,8 @@ class Map_L3_2 : public MissionScript {
   // Bunkers and emplacements already counted as cleared: a cleared bunker
   // destroyed later, or cleared again, is the same defender.
   engine::IntList clearedBunkerIds;
+  // The alarm sounded and its cutscene not yet played: the queue is not saved.
+  bool reinforcementsDue = false;
 
  private:
   // Given once at game start, all DEFEND; the ruins squad is ordered against
@@ -222,6 +234,7 @@ class Map_L3_2 : public MissionScript {
   Cutscene supplyCratesMissionAccomplishment();
   Cutscene disarmMineMissionAccomplishment();
   Cutscene unitLossMissionProgress();
+  Cutscene reinforcementSpawnCutscene();
 
   // Units that stood of the reinforcements brought in; not saved, read only
   // right after the spawn in the same cutscene.

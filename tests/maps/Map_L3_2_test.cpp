@@ -5,6 +5,7 @@
 // endings due in the computer's turn that a save must not lose.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
 class Map_L3_2_Test : public test_support::MapSimTest {
  protected:
   Map_L3_2_Test() : MapSimTest("Map_L3_2", placeWorld, M::CAPTURE_DESTROY_ENEMY_HQ) {}
+
+ public:
+  void destroyIds(std::initializer_list<int> ids) { destroy(ids); }
+  void attackSherman(int attacker) { ASSERT_TRUE(sim.attack(attacker, kSherman, 0.0)); }
+  int status(int mission) { return sim.missionStatus(mission); }
+  bool won() { return sim.victory(); }
 
   void settle() { ASSERT_TRUE(sim.settle()); }
   void move(int id, int x, int y) {
@@ -355,37 +362,61 @@ INSTANTIATE_TEST_SUITE_P(Units, Map_L3_2_Loss,
 
 // ---- Endings due in the computer's turn, across a save --------------------------------------
 
-// The seventh loss, or the last defender, in the computer's turn queues its
-// step for the player's turn; a save before then must not lose it.
+// What the computer's turn queued for the player's turn (the seventh loss,
+// the last defender, the alarm's reinforcements, the victory) must not be lost
+// by a save made before that turn.
 struct DueCase {
   const char* name;
-  int mission;
-  int status;
+  void (*before)(Map_L3_2_Test&);      // in the player's turn
+  void (*inComputerTurn)(Map_L3_2_Test&);
+  void (*check)(Map_L3_2_Test&);
 };
 
 class Map_L3_2_Due : public Map_L3_2_Test, public ::testing::WithParamInterface<DueCase> {};
 
-TEST_P(Map_L3_2_Due, AStepDueAtTheSaveRunsAfterTheResume) {
+TEST_P(Map_L3_2_Due, WhatWasDueAtTheSavePlaysAfterTheResume) {
   const auto& c = GetParam();
   startAndPlayIntro();
-  if (c.mission == M::DESTROY_ENEMY_HQ_DEFENDERS) enterHeadquarters();
+  c.before(*this);
   sim.endTurn();
-  if (c.mission == M::DO_NOT_LOSE_UNITS) {
-    destroy({10, 3, 4, 5, 6, 7, 8});
-  } else {
-    destroyPlacedDefenders();
-  }
+  c.inComputerTurn(*this);
   saveAndResume();
   sim.endTurn();
   settle();
-  EXPECT_EQ(sim.missionStatus(c.mission), c.status);
+  c.check(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, Map_L3_2_Due,
-    ::testing::Values(DueCase{"SeventhLoss", M::DO_NOT_LOSE_UNITS, MissionStatus::FAILED},
-                      DueCase{"LastDefender", M::DESTROY_ENEMY_HQ_DEFENDERS,
-                              MissionStatus::ACCOMPLISHED}),
+    ::testing::Values(
+        DueCase{"SeventhLoss", [](Map_L3_2_Test&) {},
+                [](Map_L3_2_Test& t) { t.destroyIds({10, 3, 4, 5, 6, 7, 8}); },
+                [](Map_L3_2_Test& t) {
+                  EXPECT_EQ(t.status(M::DO_NOT_LOSE_UNITS), MissionStatus::FAILED);
+                }},
+        DueCase{"LastDefender", [](Map_L3_2_Test& t) { t.enterHeadquarters(); },
+                [](Map_L3_2_Test& t) { t.destroyPlacedDefenders(); },
+                [](Map_L3_2_Test& t) {
+                  EXPECT_EQ(t.status(M::DESTROY_ENEMY_HQ_DEFENDERS), MissionStatus::ACCOMPLISHED);
+                }},
+        DueCase{"Reinforcements",
+                [](Map_L3_2_Test& t) {
+                  t.enterHeadquarters();
+                  t.rescueCamp();
+                },
+                [](Map_L3_2_Test& t) { t.attackSherman(kTrenchInfantry); },
+                [](Map_L3_2_Test& t) {
+                  EXPECT_EQ(t.reinforcements(), 5u);
+                  EXPECT_EQ(t.maximum(M::DESTROY_ENEMY_HQ_DEFENDERS), 20);
+                }},
+        DueCase{"Victory",
+                [](Map_L3_2_Test& t) {
+                  t.enterHeadquarters();
+                  t.destroyPlacedDefenders();
+                  t.settle();
+                },
+                [](Map_L3_2_Test& t) { t.destroyIds({50}); },
+                [](Map_L3_2_Test& t) { EXPECT_TRUE(t.won()); }}),
     test_support::ByName());
 
 // ---- The mine briefing ----------------------------------------------------------------------
