@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScenarioCase{"scenarios/Map_L3_2.scn", true},
                       ScenarioCase{"scenarios/Map_L3_2_camp_lost.scn", false},
                       ScenarioCase{"scenarios/Map_L3_2_camp_lost.scn", true},
+                      ScenarioCase{"scenarios/Map_L3_2_late_rescue.scn", false},
+                      ScenarioCase{"scenarios/Map_L3_2_late_rescue.scn", true},
                       ScenarioCase{"scenarios/Map_L3_2_defeat_leader.scn", false},
                       ScenarioCase{"scenarios/Map_L3_2_defeat_leader.scn", true},
                       ScenarioCase{"scenarios/Map_L3_2_resume.scn", false},
