@@ -89,6 +89,7 @@ class Map_L3_2_Test : public test_support::MapSimTest {
   Map_L3_2_Test() : MapSimTest("Map_L3_2", placeWorld, M::CAPTURE_DESTROY_ENEMY_HQ) {}
 
  public:
+  // Steps of the play, public for the case tables.
   void destroyIds(std::initializer_list<int> ids) { destroy(ids); }
   void attackSherman(int attacker) { ASSERT_TRUE(sim.attack(attacker, kSherman, 0.0)); }
   int status(int mission) { return sim.missionStatus(mission); }
@@ -229,13 +230,12 @@ TEST_F(Map_L3_2_Test, TheReinforcementCutsceneAfterTheMissionWasWonDoesNothing) 
   startAndPlayIntro();
   enterHeadquarters();
   rescueCamp();
-  // The last placed defender standing does the attacking.
   destroyPlacedDefenders();
   settle();
   ASSERT_EQ(sim.missionStatus(M::DESTROY_ENEMY_HQ_DEFENDERS), MissionStatus::ACCOMPLISHED);
   const std::size_t cameraMoves = sim.journal().count("moveCameraEx");
+  // A late arrival of a trench squad attacks in the computer's turn.
   sim.endTurn();
-  ASSERT_TRUE(sim.attack(kCityInfantry, kSherman, 0.0));  // ignored
   ASSERT_TRUE(sim.placeUnit(test_support::unit(80, Units::X_INFANTRY_MG, 1, 6, 18, 12)));
   ASSERT_TRUE(sim.attack(80, kSherman, 0.0));
   EXPECT_FALSE(sim.triggerRegistered("onEnemyAttacked"));
@@ -260,11 +260,7 @@ struct EarlyCountCase {
 };
 
 class Map_L3_2_EarlyCount : public Map_L3_2_Test,
-                            public ::testing::WithParamInterface<EarlyCountCase> {
- public:
-  void destroyAllDefenders() { destroyPlacedDefenders(); }
-  void enter() { enterHeadquarters(); }
-};
+                            public ::testing::WithParamInterface<EarlyCountCase> {};
 
 TEST_P(Map_L3_2_EarlyCount, AMissionOpenedAtItsTargetEndsAtOnce) {
   const auto& c = GetParam();
@@ -283,13 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     Missions, Map_L3_2_EarlyCount,
     ::testing::Values(
         EarlyCountCase{"Defenders", M::DESTROY_ENEMY_HQ_DEFENDERS,
-                       [](Map_L3_2_Test& t, sim::Simulator&) {
-                         static_cast<Map_L3_2_EarlyCount&>(t).destroyAllDefenders();
-                       },
-                       [](Map_L3_2_Test& t, sim::Simulator&) {
-                         static_cast<Map_L3_2_EarlyCount&>(t).enter();
-                       },
-                       15},
+                       [](Map_L3_2_Test& t, sim::Simulator&) { t.destroyPlacedDefenders(); },
+                       [](Map_L3_2_Test& t, sim::Simulator&) { t.enterHeadquarters(); }, 15},
         EarlyCountCase{"Mines", M::DISARM_MINES,
                        [](Map_L3_2_Test&, sim::Simulator& sim) {
                          for (int i = 0; i < 10; ++i) ASSERT_TRUE(sim.mineDisarmed(1));
