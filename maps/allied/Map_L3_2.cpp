@@ -369,7 +369,10 @@ void Map_L3_2::onUnitDestroyed(const UnitPtr& unit) {
   if (!unit || !isCountedLoss(unit->getTemplateId())) return;
   decrementUnitsLeftToLose();
   utils.decrementMissionProgress(M::DO_NOT_LOSE_UNITS);
-  if (sm.getMissionStatus(M::DO_NOT_LOSE_UNITS) == MissionStatus::FAILED) return;
+  // Before the intro opens the mission its progress is not yet the allowance:
+  // the saved count carries the loss into it.
+  const int status = sm.getMissionStatus(M::DO_NOT_LOSE_UNITS);
+  if (status == MissionStatus::FAILED || status == MissionStatus::NOT_STARTED) return;
   utils.thresholdMissionProgressFunction(M::DO_NOT_LOSE_UNITS, 0, false,
                                          unitLossMissionProgress());
 }

@@ -353,6 +353,19 @@ INSTANTIATE_TEST_SUITE_P(Units, Map_L3_2_Loss,
                                            LossCase{"AtGun", 6, true}),
                          test_support::ByName());
 
+// A loss while the intro still plays is carried into the allowance it opens.
+TEST_F(Map_L3_2_Test, ALossDuringTheIntroIsOneOfTheSix) {
+  sim.startGame();
+  sim.runFor(5);
+  ASSERT_EQ(sim.missionStatus(M::DO_NOT_LOSE_UNITS), MissionStatus::NOT_STARTED);
+  destroy({5});
+  settle();
+  EXPECT_EQ(sim.missionStatus(M::DO_NOT_LOSE_UNITS), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(progress(M::DO_NOT_LOSE_UNITS), 5);
+  EXPECT_EQ(maximum(M::DO_NOT_LOSE_UNITS), 6);
+  EXPECT_TRUE(sim.triggerRegistered("onUnitDestroyed"));
+}
+
 // ---- Endings due in the computer's turn, across a save --------------------------------------
 
 // What the computer's turn queued for the player's turn (the seventh loss,
