@@ -163,7 +163,9 @@ TEST_P(Map_X5_2_Timer, ASightingFailsTheMissionAtTheNextRoundsComputerTurn) {
   EXPECT_EQ(sim.missionStatus(Ids::beSneaky), MissionStatus::IN_PROGRESS);
   sim.endTurn();
   ASSERT_TRUE(sim.settle());
-  if (c.destroyFirst) ASSERT_TRUE(sim.destroyUnit(kNorthVanguard));
+  if (c.destroyFirst) {
+    ASSERT_TRUE(sim.destroyUnit(kNorthVanguard));
+  }
   sim.endTurn(2);  // the next round's computer turn, then the player's
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.missionStatus(Ids::beSneaky), c.status);
