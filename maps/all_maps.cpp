@@ -10,6 +10,7 @@ void registerMap_L1_3(engine::MapRegistry&);
 void registerMap_L2_1(engine::MapRegistry&);
 void registerMap_L2_2(engine::MapRegistry&);
 void registerMap_L3_3(engine::MapRegistry&);
+void registerMap_L3_2(engine::MapRegistry&);
 void registerMap_L2_3(engine::MapRegistry&);
 void registerMap_L3_1(engine::MapRegistry&);
 void registerMap_L4_1(engine::MapRegistry&);
@@ -50,6 +51,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_L2_1(r);
     registerMap_L2_2(r);
     registerMap_L3_3(r);
+    registerMap_L3_2(r);
     registerMap_L2_3(r);
     registerMap_L3_1(r);
     registerMap_L4_1(r);
