@@ -413,6 +413,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_L4_3_Reinforcement,
                                            ReinforcementCase{"DepotAfterTheLine", false, true, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the spawn tile's surroundings nearly full, the engine places only some of the
+// five tanks: the list holds the units placed, and the squad is ordered all the same.
+TEST_F(Map_L4_3_Test, TheReinforcementKeepsOnlyTheTanksPlaced) {
+  int id = 400;
+  for (int x = 18; x <= 24; ++x) {
+    for (int y = 0; y <= 5; ++y) {
+      if ((x == 21 || x == 22) && y == 2) continue;
+      ASSERT_TRUE(sim.placeUnit(unit(id++, Units::X_INFANTRY_MG, 1, 0, x, y)));
+    }
+  }
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.moveUnit(kMover, 9, 11));
+  ASSERT_TRUE(sim.settle());
+  sim.endTurn();
+  EXPECT_EQ(sim.squadUnits(Squads::REINFORCEMENTS).size(), 2u);
+  EXPECT_EQ(scriptAs<Map>().enemyReinforcementUnits(), sim.squadUnits(Squads::REINFORCEMENTS));
+  EXPECT_EQ(sim.dictValue("_enemyReinforcementUnits")->asList(),
+            sim.squadUnits(Squads::REINFORCEMENTS));
+  EXPECT_EQ(sim.orderCount(Squads::REINFORCEMENTS), 2);
+  EXPECT_EQ(sim.errorCount(), 0u);
+}
+
 // The highlighted tank destroyed before the cutscene plays: no fog and no camera move,
 // the two lines all the same, and the id set back.
 TEST_F(Map_L4_3_Test, TheReinforcementCutsceneWithItsTankGone) {
