@@ -861,6 +861,43 @@ void Map_L4_2::loadValues() {
   _playerCometTanksEscorted = readIntList("_playerCometTanksEscorted");
   _playerUpgradedCometTankUnits = readIntList("_playerUpgradedCometTankUnits");
   _playerRepairedFactoryUnits = readIntList("_playerRepairedFactoryUnits");
+  requeueDueEntries();
+}
+
+// The queue is not saved: what was handed over or reached before the save and
+// has not played yet (a save in the computer's turn, or during a cutscene) is
+// queued again, or the factory, the Comet or the mission would wait forever.
+void Map_L4_2::requeueDueEntries() {
+  if (factoryUnitIdForCutscene != UNSET) {
+    utils.addCutsceneToQueue(cutscene("startEngineerRepairsFactoryCutscene",
+                                      &Map_L4_2::startEngineerRepairsFactoryCutscene));
+  }
+  if (cometUnitIdForUpgradeCutscene != UNSET) {
+    utils.addCutsceneToQueue(cutscene("startUpgradeCometCutscene",
+                                      &Map_L4_2::startUpgradeCometCutscene));
+  }
+  if (sm.getMissionStatus(missionIds::ESCORT_COMET_TANKS) == MissionStatus::IN_PROGRESS) {
+    if (cometTankUnitsLeftForEscort < 1) {
+      utils.addCutsceneToQueue(cutscene("showConvoyUnitLossMissionProgress",
+                                        &Map_L4_2::showConvoyUnitLossMissionProgress));
+    } else if (cometTanksEscorted >= cometTankUnitsLeftForEscort) {
+      utils.addCutsceneToQueue(cutscene("showEscortConvoyMissionAccomplishment",
+                                        &Map_L4_2::showEscortConvoyMissionAccomplishment));
+    }
+  }
+  if (sm.getMissionStatus(missionIds::REPAIR_FACTORIES) == MissionStatus::IN_PROGRESS &&
+      factoriesRepaired >= FACTORY_UNITS_TO_REPAIR) {
+    utils.addCutsceneToQueue(cutscene("showRepairFactoriesMissionAccomplishment",
+                                      &Map_L4_2::showRepairFactoriesMissionAccomplishment));
+  }
+  if (sm.getMissionStatus(missionIds::UPGRADE_COMET_TANKS) == MissionStatus::IN_PROGRESS &&
+      (cometTankUnitsLeftForUpgrade <= 0 ||
+       cometTankUnitsUpgraded >= cometTankUnitsLeftForUpgrade)) {
+    utils.addCutsceneToQueue(cutscene("showUpgradeCometLossMissionProgress",
+                                      &Map_L4_2::showUpgradeCometLossMissionProgress));
+  }
+  // A victory reached in the computer's turn waits in the queue as well.
+  checkForVictory();
 }
 
 void Map_L4_2::setEnemyAttackWaveGeneratedSquadId(int value) {

@@ -409,6 +409,68 @@ TEST_F(Map_L4_2_Test, TheScheduleAndTheConvoyGoOnAfterAResume) {
   EXPECT_EQ(dictInt("enemyAttackWaveGeneratedSquadId"), 60);
 }
 
+// The queue is not saved: what was due when the game was saved plays after
+// the resume.
+TEST_F(Map_L4_2_Test, CometsLostInTheComputersTurnStillLoseTheMapAfterAResume) {
+  toConvoy();
+  sim.endTurn();
+  destroy({kComets[0], kComets[1], kComets[2], kComets[3]});
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::IN_PROGRESS);
+  saveAndResume();
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::FAILED);
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_FALSE(sim.victory());
+}
+
+// A save while a supply cutscene plays drops its waits; its hand-over ids
+// bring it back, so the factory still counts as repaired and the Comet as refitted.
+struct CutBySaveCase {
+  const char* name;
+  bool refit;  // else the repair
+};
+
+class Map_L4_2_CutBySave : public Map_L4_2_Test,
+                           public ::testing::WithParamInterface<CutBySaveCase> {};
+
+TEST_P(Map_L4_2_CutBySave, TheSupplyCutscenePlaysAgain) {
+  const auto& c = GetParam();
+  toConvoy();
+  arriveAll();
+  engineerIn();
+  if (c.refit) {
+    move(kEngineer, 15, 8);
+    ASSERT_TRUE(sim.moveUnit(kComets[0], 14, 7));
+  } else {
+    ASSERT_TRUE(sim.moveUnit(kEngineer, 15, 8));
+  }
+  sim.runFor(3);  // the cutscene has begun
+  ASSERT_FALSE(sim.idle());
+  ASSERT_NE(dictInt(c.refit ? "cometUnitIdForUpgradeCutscene" : "factoryUnitIdForCutscene"), -1);
+  saveAndResume();
+  ASSERT_TRUE(sim.settle());
+  if (c.refit) {
+    EXPECT_EQ(sim.dictValue("_playerUpgradedCometTankUnits")->asList(),
+              engine::IntList{kComets[0]});
+    EXPECT_DOUBLE_EQ(sim.unit(kComets[0])->health, Map::COMET_MAX_HEALTH);
+    EXPECT_TRUE(sim.triggerRegistered("onCometEnterFactoryTwoArea"));
+    EXPECT_EQ(dictInt("cometUnitIdForUpgradeCutscene"), -1);
+  } else {
+    EXPECT_EQ(sim.dictValue("_playerRepairedFactoryUnits")->asList(),
+              engine::IntList{kFactoryTwo});
+    EXPECT_DOUBLE_EQ(sim.unit(kFactoryTwo)->supply, Map::FACTORY_MAX_SUPPLY_LOAD);
+    EXPECT_EQ(dictInt("factoryUnitIdForCutscene"), -1);
+  }
+  EXPECT_FALSE(sim.unit(kEngineer)->retained);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cutscenes, Map_L4_2_CutBySave,
+                         ::testing::Values(CutBySaveCase{"Repair", false},
+                                           CutBySaveCase{"Refit", true}),
+                         test_support::ByName());
+
 TEST_F(Map_L4_2_Test, ANewGameWritesEveryKeyAtOnce) {
   sim.startGame();
   const char* keys[] = {"enemyAttackWaveGeneratedSquadId", "enemyUnitsDestroyed",
