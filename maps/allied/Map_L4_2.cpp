@@ -386,7 +386,12 @@ void Map_L4_2::onEngineerEnterFactoryArea(int unitId, int factoryId) {
                                       &Map_L4_2::startEngineerRepairsFactoryCutscene));
     const engine::IntList comets = _playerConvoyCometTankUnits;
     for (int cometId : comets) {
-      if (checkForCometInFactoryZone(cometId, factoryId)) refitCometAtFactory(cometId, factoryId);
+      if (!checkForCometInFactoryZone(cometId, factoryId)) continue;
+      if (factoryId == PLAYER_TANK_FACTORY_ONE_UNIT_ID) {
+        onCometEnterFactoryOneArea(-1, -1, -1, -1, cometId, false);
+      } else {
+        onCometEnterFactoryTwoArea(-1, -1, -1, -1, cometId, false);
+      }
     }
   }
   utils.enablePlayerInteraction();
