@@ -9,9 +9,13 @@ void registerMap_L1_2(engine::MapRegistry&);
 void registerMap_L1_3(engine::MapRegistry&);
 void registerMap_L2_1(engine::MapRegistry&);
 void registerMap_L2_2(engine::MapRegistry&);
+void registerMap_L3_3(engine::MapRegistry&);
 void registerMap_L2_3(engine::MapRegistry&);
 void registerMap_L4_2(engine::MapRegistry&);
+void registerMap_L3_1(engine::MapRegistry&);
+void registerMap_L4_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
+void registerMap_L5_3(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
@@ -33,6 +37,9 @@ void registerPvP_1vs1(engine::MapRegistry&);
 void registerPvP_1vs1_MP3_3(engine::MapRegistry&);
 void registerPvP_1vs1_MP4_1(engine::MapRegistry&);
 void registerPvP_1vs1_DESERT_STORM(engine::MapRegistry&);
+void registerMap_Tutorial1(engine::MapRegistry&);
+void registerMap_Tutorial2(engine::MapRegistry&);
+void registerMap_Tutorial3(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -43,8 +50,12 @@ const engine::MapRegistry& allMaps() {
     registerMap_L1_3(r);
     registerMap_L2_1(r);
     registerMap_L2_2(r);
+    registerMap_L3_3(r);
     registerMap_L2_3(r);
     registerMap_L4_2(r);
+    registerMap_L3_1(r);
+    registerMap_L4_1(r);
+    registerMap_L5_3(r);
     registerMap_X1_1(r);
     registerMap_X1_2(r);
     registerMap_X1_3(r);
@@ -66,6 +77,9 @@ const engine::MapRegistry& allMaps() {
     registerPvP_1vs1_MP3_3(r);
     registerPvP_1vs1_MP4_1(r);
     registerPvP_1vs1_DESERT_STORM(r);
+    registerMap_Tutorial1(r);
+    registerMap_Tutorial2(r);
+    registerMap_Tutorial3(r);
     return r;
   }();
   return registry;
