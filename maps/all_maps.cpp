@@ -11,6 +11,7 @@ void registerMap_L2_1(engine::MapRegistry&);
 void registerMap_L2_2(engine::MapRegistry&);
 void registerMap_L2_3(engine::MapRegistry&);
 void registerMap_L4_1(engine::MapRegistry&);
+void registerMap_L5_2(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
@@ -48,6 +49,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_L2_2(r);
     registerMap_L2_3(r);
     registerMap_L4_1(r);
+    registerMap_L5_2(r);
     registerMap_X1_1(r);
     registerMap_X1_2(r);
     registerMap_X1_3(r);
