@@ -16,6 +16,7 @@ void registerMap_L4_2(engine::MapRegistry&);
 void registerMap_L3_1(engine::MapRegistry&);
 void registerMap_L4_1(engine::MapRegistry&);
 void registerMap_L4_3(engine::MapRegistry&);
+void registerMap_L5_2(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_L5_3(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
@@ -58,6 +59,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_L4_2(r);
     registerMap_L3_1(r);
     registerMap_L4_1(r);
+    registerMap_L5_2(r);
     registerMap_L5_3(r);
     registerMap_L4_3(r);
     registerMap_X1_1(r);
