@@ -272,7 +272,9 @@ TEST_P(MapL3_3Take, EndsItsOwnSourcesOnly) {
                        c.ended.end();
     EXPECT_EQ(dictBool(key), !ended) << key;
   }
-  if (c.mission > 0) EXPECT_EQ(sim.missionStatus(c.mission), MissionStatus::ACCOMPLISHED);
+  if (c.mission > 0) {
+    EXPECT_EQ(sim.missionStatus(c.mission), MissionStatus::ACCOMPLISHED);
+  }
   EXPECT_EQ(sim.gold(0) - gold, c.gold);
   EXPECT_EQ(sim.missionStatus(M::DESTROY_CAPTURE_NORTHERN_AF) == MissionStatus::ACCOMPLISHED,
             c.mission == M::DESTROY_CAPTURE_NORTHERN_AF);

@@ -99,7 +99,9 @@ TEST_P(Map_L5_2_Falls, EachBuildingCountsOnceAndTheThirdWins) {
       ASSERT_TRUE(sim.destroyUnit(s.building));
     }
     ASSERT_TRUE(sim.settle());
-    if (!last) EXPECT_FALSE(sim.gameOver()) << "after step " << i;
+    if (!last) {
+      EXPECT_FALSE(sim.gameOver()) << "after step " << i;
+    }
   }
   // A captured building destroyed later counts no second time.
   if (sim.unit(Map::ENEMY_BASE_UNIT_ID) && !sim.gameOver()) {
