@@ -10,6 +10,7 @@ void registerMap_L1_3(engine::MapRegistry&);
 void registerMap_L2_1(engine::MapRegistry&);
 void registerMap_L2_2(engine::MapRegistry&);
 void registerMap_L2_3(engine::MapRegistry&);
+void registerMap_L5_1(engine::MapRegistry&);
 void registerMissionFramework(engine::MapRegistry&);
 void registerMap_X1_1(engine::MapRegistry&);
 void registerMap_X1_2(engine::MapRegistry&);
@@ -43,6 +44,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_L2_1(r);
     registerMap_L2_2(r);
     registerMap_L2_3(r);
+    registerMap_L5_1(r);
     registerMap_X1_1(r);
     registerMap_X1_2(r);
     registerMap_X1_3(r);
