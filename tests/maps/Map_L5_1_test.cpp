@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,7 @@ struct CrateCase {
   int mission4;
   bool truckSentOn;       // an order and an armed area at the end
 };
+[[maybe_unused]] void PrintTo(const CrateCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL5_1Crates : public MapL5_1Test, public ::testing::WithParamInterface<CrateCase> {};
 
@@ -173,6 +175,7 @@ struct TruckCase {
   std::vector<Tile> road;  // deliveries before the truck is destroyed
   int mission4;
 };
+[[maybe_unused]] void PrintTo(const TruckCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL5_1Truck : public MapL5_1Test, public ::testing::WithParamInterface<TruckCase> {};
 
@@ -218,6 +221,7 @@ struct ThirdDeliveryCase {
   bool truckDestroyedAfterTheArrival;
   bool southCrateShown;
 };
+[[maybe_unused]] void PrintTo(const ThirdDeliveryCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL5_1ThirdDelivery : public MapL5_1Test,
                              public ::testing::WithParamInterface<ThirdDeliveryCase> {};
@@ -322,6 +326,7 @@ struct EarlyCase {
   int mission;
   int progress;
 };
+[[maybe_unused]] void PrintTo(const EarlyCase& c, std::ostream* os) { *os << c.name; }
 
 class MapL5_1Early : public MapL5_1Test, public ::testing::WithParamInterface<EarlyCase> {};
 
