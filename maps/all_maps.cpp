@@ -33,6 +33,9 @@ void registerPvP_1vs1(engine::MapRegistry&);
 void registerPvP_1vs1_MP3_3(engine::MapRegistry&);
 void registerPvP_1vs1_MP4_1(engine::MapRegistry&);
 void registerPvP_1vs1_DESERT_STORM(engine::MapRegistry&);
+void registerMap_Tutorial1(engine::MapRegistry&);
+void registerMap_Tutorial2(engine::MapRegistry&);
+void registerMap_Tutorial3(engine::MapRegistry&);
 
 const engine::MapRegistry& allMaps() {
   static const engine::MapRegistry registry = [] {
@@ -66,6 +69,9 @@ const engine::MapRegistry& allMaps() {
     registerPvP_1vs1_MP3_3(r);
     registerPvP_1vs1_MP4_1(r);
     registerPvP_1vs1_DESERT_STORM(r);
+    registerMap_Tutorial1(r);
+    registerMap_Tutorial2(r);
+    registerMap_Tutorial3(r);
     return r;
   }();
   return registry;

@@ -1,6 +1,7 @@
-// Every scenario in scenarios/ played on the map it names, straight and
-// resumed each turn: each must hold every check and leave no script error
-// in the journal (a map that silently never ran a step fails here).
+// Every scenario in scenarios/ played on the map it names, straight and (but
+// for the tutorials') resumed each turn: each must hold every check and leave
+// no script error in the journal (a map that silently never ran a step fails
+// here).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,10 @@ std::vector<ShippedCase> shippedScenarios() {
   std::vector<ShippedCase> out;
   for (const std::string& f : files) {
     std::string stem = std::filesystem::path(f).stem().string();
+    // The tutorials keep nothing through a save by design: they play straight only.
+    const bool straightOnly = stem.starts_with("Map_Tutorial");
     for (bool resume : {false, true}) {
+      if (resume && straightOnly) continue;
       std::string name = stem;
       std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
       out.push_back({"scenarios/" + f, resume, name + (resume ? "_ResumedEachTurn" : "_Straight")});
