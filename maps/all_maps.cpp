@@ -12,6 +12,7 @@ void registerMap_L2_2(engine::MapRegistry&);
 void registerMap_L3_3(engine::MapRegistry&);
 void registerMap_L3_2(engine::MapRegistry&);
 void registerMap_L2_3(engine::MapRegistry&);
+void registerMap_L5_1(engine::MapRegistry&);
 void registerMap_L4_2(engine::MapRegistry&);
 void registerMap_L3_1(engine::MapRegistry&);
 void registerMap_L4_1(engine::MapRegistry&);
@@ -56,6 +57,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_L3_3(r);
     registerMap_L3_2(r);
     registerMap_L2_3(r);
+    registerMap_L5_1(r);
     registerMap_L4_2(r);
     registerMap_L3_1(r);
     registerMap_L4_1(r);
