@@ -229,7 +229,9 @@ TEST_P(Map_Tutorial3_AttackOrder, EachUnitAgainstItsOwnEnemy) {
     }
     ok(sim.attack(attacker, a->target));
     settle();
-    if (first) EXPECT_EQ(subtitle(), std::nullopt);
+    if (first) {
+      EXPECT_EQ(subtitle(), std::nullopt);
+    }
     first = false;
   }
   EXPECT_EQ(sim.journal().count("displaySubtitle T_TUTORIAL3_PRIMARY_FLAVOR33"), 1u);

@@ -72,7 +72,8 @@ class Map_X5_3_Test : public test_support::MapSimTest {
   void destroySquads(std::initializer_list<int> squads, std::initializer_list<int> keep = {}) {
     for (int squad : squads) {
       for (int id : sim.squadUnits(squad)) {
-        if (std::find(keep.begin(), keep.end(), id) == keep.end()) ASSERT_TRUE(sim.destroyUnit(id));
+        if (std::find(keep.begin(), keep.end(), id) != keep.end()) continue;
+        ASSERT_TRUE(sim.destroyUnit(id));
       }
     }
   }
@@ -166,7 +167,9 @@ TEST_P(Map_X5_3_Comets, TheLastCountTakesTheCometsThatAreLeft) {
   const int comet = last[1];
   ASSERT_TRUE(sim.setUnitField(comet, sim::UnitField::Health, c.health));
   destroySquads({11}, {comet});
-  if (c.destroyed) ASSERT_TRUE(sim.destroyUnit(comet));
+  if (c.destroyed) {
+    ASSERT_TRUE(sim.destroyUnit(comet));
+  }
   sim.endTurn();
   ASSERT_TRUE(sim.settle());
   if (c.destroyed) {
