@@ -25,6 +25,7 @@ void registerMap_X1_2(engine::MapRegistry&);
 void registerMap_X1_3(engine::MapRegistry&);
 void registerMap_X3_1(engine::MapRegistry&);
 void registerMap_X2_3(engine::MapRegistry&);
+void registerMap_X3_2(engine::MapRegistry&);
 void registerMap_X3_3(engine::MapRegistry&);
 void registerMap_X2_1(engine::MapRegistry&);
 void registerMap_X2_2(engine::MapRegistry&);
@@ -69,6 +70,7 @@ const engine::MapRegistry& allMaps() {
     registerMap_X1_3(r);
     registerMap_X3_1(r);
     registerMap_X2_3(r);
+    registerMap_X3_2(r);
     registerMap_X3_3(r);
     registerMap_X2_1(r);
     registerMap_X2_2(r);
