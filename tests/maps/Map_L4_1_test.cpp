@@ -14,6 +14,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                      MissionStatus::FAILED},
         CrossingCase{"AllLostNoneOut", {}, {0, 1, 2, 3}, 0, MissionStatus::FAILED, false,
                      MissionStatus::FAILED}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Which attacks count as kills in fights with a Comet.
 struct KillCase {
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"EnemyDiesToCometCounterFire", 11, 0, 10, 100, 1},
                       KillCase{"EnemySurvivesCometCounterFire", 11, 0, 10, 50, 0},
                       KillCase{"EnemyDiesToOtherCounterFire", 11, kInfantry, 10, 100, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // A count that reached its target before its mission opened ends the mission
 // when it opens: no later event would.
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {kBunkerBack, kBunkerFront},
                       MissionStatus::ACCOMPLISHED,
                       6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // In the computer's turn the end steps wait in the queue, so the triggers stay
 // and the engine's progress runs past the target; the saved counts stop at it.
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kBunkerBack, kBunkerFront},
                                 "enemyRoadBlockUnitsDestroyed",
                                 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(Map_L4_1_Test, CometKillsInTheComputersTurnStopAtTen) {
   startAndPlayIntro();
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"CratesIntoTheSafeZone", Units::N_BUILDING_CRATES, 20, 18, false, false},
         DropCase{"ParatrooperIntoTheRoadBlock", Units::L_INFANTRY_MG, 4, 18, false, true},
         DropCase{"ParatrooperOutsideBoth", Units::L_INFANTRY_MG, 22, 18, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // A first contact in the computer's turn queues its cutscene until the player's
 // turn; a save in between loses the queue but not the flag. The resumed game
@@ -366,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false, false, true},
                       ContactCase{"RoadBlockGunPlayedBeforeTheSave", kRoadBlockGun, true, true,
                                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Losses in the computer's turn leave the crossing's end step in the queue; a
 // save there must not lose the victory it brings.

@@ -11,6 +11,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TileCase{"BorderRow7", 12, 7, false, true},
                       TileCase{"BorderColumn13", 13, 1, false, true},
                       TileCase{"BehindTheBorder", 5, 7, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Paratroopers: only a landing inside the rectangle up to (13, 7) counts as the zone.
 struct DropCase {
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_L4_3_Drops,
                                            DropCase{"FarCorner", 0, 0, true},
                                            DropCase{"OneColumnEast", 14, 7, false},
                                            DropCase{"OneRowSouth", 13, 8, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 // The defenders counted before the zone opens: the count is carried over, and a target
 // reached beforehand ends the mission when it opens.
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyCountCase{"SomeBefore", 6, false, MissionStatus::IN_PROGRESS, false},
         EarlyCountCase{"AllBefore", 15, false, MissionStatus::ACCOMPLISHED, false},
         EarlyCountCase{"AllBeforeWithTheHqTaken", 15, true, MissionStatus::ACCOMPLISHED, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // The HQ taken with fewer than 15 defenders down wins only at the fifteenth; a
 // sixteenth loss raises the engine's progress but not the saved counter.
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HiddenCase{"NothingTaken", -1, true},
                       HiddenCase{"DepotTaken", Map::ENEMY_SUPPLY_DEPOT_UNIT_ID, false},
                       HiddenCase{"AirfieldTaken", Map::ENEMY_AIRFIELD_UNIT_ID, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // The two secondary buildings in either order, each captured or destroyed: the
 // buildings cutscene plays once, after the second.
@@ -316,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildingsCase{"DepotThenAirfield", 1, false, 0, false},
                       BuildingsCase{"AirfieldDestroyedDepotCaptured", 0, true, 1, false},
                       BuildingsCase{"DepotDestroyedAirfieldDestroyed", 1, true, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Bombers in round 2; the western one destroyed in the player's turn of round 5
 // comes back in round 7, the eastern one runs on its own rounds.
@@ -411,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_L4_3_Reinforcement,
                          ::testing::Values(ReinforcementCase{"NoDepotTaken", false, false, 5},
                                            ReinforcementCase{"DepotBeforeTheLine", true, false, 0},
                                            ReinforcementCase{"DepotAfterTheLine", false, true, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 // With the spawn tile's surroundings nearly full, the engine places only some of the
 // five tanks: the list holds the units placed, and the squad is ordered all the same.
@@ -495,7 +496,7 @@ TEST_P(Map_L4_3_Resume, WhatWasDueInTheComputersTurnStillPlays) {
 INSTANTIATE_TEST_SUITE_P(Cases, Map_L4_3_Resume,
                          ::testing::Values(ResumeCase{"FirstContact", true},
                                            ResumeCase{"FifteenthDefender", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 // A bomber's tile taken: nothing spawns, yet the source counts its bomber out and the
 // squad gets its two orders.

@@ -13,6 +13,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  MissionStatus::ACCOMPLISHED,
                  15}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // ---- Courier arrivals -------------------------------------------------------------------------
 
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"NorthAtTheAirfield", 12, 8, 17, 20, 18, {12}, -1, true},
         ArrivalCase{"WestAtTheFactory", 11, 3, 13, 6, 2, {11},
                     Map::enemySquadIds::REINFORCEMENTS_FACTORY, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Two arrivals in one computer turn: both consequences, not only the last.
 TEST_F(Map_L5_2_Test, TwoArrivalsBeforeTheQueuePlaysBothBringTheirConsequence) {

@@ -10,6 +10,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AreaCase{"OddRowLowerLeft", 10, 13, 10, 14, 1},
                       AreaCase{"OddRowNotUpperLeft", 10, 13, 9, 12, 0},
                       AreaCase{"TwoTilesAway", 10, 12, 12, 12, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // The hits are the recorded number; a recount that differs is logged (a medium bomber
 // is recorded by no one but recounted).
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StrikeCase{"ThreeSoldiers", Units::X_TANK_HEAVY, 3, false},
                       StrikeCase{"MediumBomberRecountedOnly", Units::X_PLANE_BOMBER_MEDIUM, 2, true},
                       StrikeCase{"BuildingRecountedOnly", Units::X_BUILDING_AIRFIELD, 2, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Hits past fifteen are stored as fifteen and end the mission; later strikes count nothing.
 TEST_F(Map_L5_3_Test, AirstrikeHitsStopAtFifteen) {
@@ -203,6 +204,6 @@ TEST_P(Map_L5_3_FirstSight, TheOtherCarLeavesAndTheSeenOneFlees) {
 INSTANTIATE_TEST_SUITE_P(Cases, Map_L5_3_FirstSight,
                          ::testing::Values(FirstSightCase{"SouthernCar", 28, 29, 11, 18},
                                            FirstSightCase{"NorthernCar", 29, 28, 11, 19}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 }  // namespace

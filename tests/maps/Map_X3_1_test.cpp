@@ -10,6 +10,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Map_X3_1_BothLines,
     ::testing::Values(BothLinesCase{"NorthThenSouth", {2, 3}, {0, 1}, Ids::protectSBarricade},
                       BothLinesCase{"SouthThenNorth", {0, 1}, {2, 3}, Ids::protectNBarricade}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Before the warning every bunker counts; after it only the east ones.
 struct BunkerCase {
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BunkerCase{"EastBunkerEarly", false, 8, MissionStatus::FAILED},
                       BunkerCase{"NorthBunkerLate", true, 10, MissionStatus::IN_PROGRESS},
                       BunkerCase{"EastBunkerLate", true, 7, MissionStatus::FAILED}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // An attack on a bunker opens its mission and shows the player's side of the fight.
 struct BunkerTileCase {
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Map_X3_1_BunkerTile,
     ::testing::Values(BunkerTileCase{"EnemyAttacksBunker", kEnemyMg, 9, 7, 15},
                       BunkerTileCase{"BunkerFiresAtEnemy", 11, kEnemyMg, 7, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Mines count only after the warning, never below 0, and not once four were laid.
 TEST_F(Map_X3_1_Test, MinesCountAfterTheWarningAndNeverBelowZero) {

@@ -11,6 +11,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EngineerCase{"NestLostAfterLeavingIt", nestAfterLeaving,
                                    MissionStatus::IN_PROGRESS},
                       EngineerCase{"NoEngineer", otherUnit, MissionStatus::IN_PROGRESS}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Won in the computer's turn, then an engineer lost in the same turn: the rescue plays
 // first, then the failure; an engineer lost after the secondary has ended changes nothing.
@@ -315,6 +316,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_X3_2_Storm,
                                            StormCase{"EastSide", 13, 18, 11, 18},
                                            StormCase{"SouthEastCorner", 12, 26, 10, 24},
                                            StormCase{"Middle", 7, 13, 7, 15}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 }  // namespace

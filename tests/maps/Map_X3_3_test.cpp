@@ -10,6 +10,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"EastBackwards", 2, 1, "eastBunkerSquadsDestroyed"},
                       PairCase{"South", 4, 5, "southBunkerSquadsDestroyed"},
                       PairCase{"North", 7, 6, "northBunkerSquadsDestroyed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(Map_X3_3_Test, TheSingleSquadsCountOneStepEach) {
   startAndPlayIntro();

@@ -10,6 +10,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -121,7 +122,7 @@ TEST_P(Map_X4_1_End, TheMapIsLostOnlyWithNoCountingUnitLeft) {
 INSTANTIATE_TEST_SUITE_P(Cases, Map_X4_1_End,
                          ::testing::Values(EndCase{"OnlyCratesAndMinesLeft", false, true},
                                            EndCase{"OutpostHeld", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 TEST_F(Map_X4_1_Test, TheOutpostRewardsOnceAndAnotherCaptureGivesNothing) {
   startAndPlayIntro();

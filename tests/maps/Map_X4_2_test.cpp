@@ -10,6 +10,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"SniperKills", kSniper, kPlacedTank, 100, 0, 1},
                       KillCase{"ThePlayersOwnLossIsNoKill", kPlacedMg, kMg, 100, 0, 0},
                       KillCase{"AnAttackOnTheTankIsNoKill", kPlacedTank, kPanzer, 100, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // A kill after the count reached five still counts until the ending has played.
 TEST_F(Map_X4_2_Test, TheTankCountEndsTheRegistrationsAndMayPassFive) {
@@ -174,7 +175,7 @@ TEST_P(Map_X4_2_Bunker, AClearedBunkerCountsForTheAmbushAndPerhapsTheInfantry) {
 INSTANTIATE_TEST_SUITE_P(Cases, Map_X4_2_Bunker,
                          ::testing::Values(BunkerCase{"InfantryOpen", false, 1},
                                            BunkerCase{"InfantryAccomplished", true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 // The outpost first: the map goes on until the ambush count is reached.
 TEST_F(Map_X4_2_Test, TheOutpostBeforeTheAmbushWinsNothingYet) {

@@ -11,6 +11,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"FiveLeftAllAtOnce", 0, 6, MissionStatus::FAILED},
                       LossCase{"SteppedOverFive", 4, 3, MissionStatus::FAILED},
                       LossCase{"TenLostAtOnce", 0, 10, MissionStatus::FAILED}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // The same camp taken twice counts twice; no counted enemy left wins at once.
 TEST_F(Map_X4_3_Test, ACampRetakenAndCapturedAgainCountsAgain) {

@@ -12,6 +12,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"InfantryOnTheWarningLine", Units::X_INFANTRY_AT, 4, 15, false, true},
         LineCase{"InfantryOnTheWarningTile", Units::X_INFANTRY_AT, 6, 15, false, true},
         LineCase{"InfantryBesideTheLines", Units::X_INFANTRY_AT, 7, 16, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // A northern squad destroyed before its timer is due takes the timer with it.
 struct TimerCase {
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_X5_2_Timer,
                          ::testing::Values(TimerCase{"SquadLeft", false, MissionStatus::FAILED},
                                            TimerCase{"SquadDestroyedFirst", true,
                                                      MissionStatus::IN_PROGRESS}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 // A lure squad fighting in the north fails the mission; in the south it is lure activity.
 struct LureFightCase {
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LureFightCase{"Row12", 12, MissionStatus::IN_PROGRESS, 1},
                       LureFightCase{"Row13", 13, MissionStatus::IN_PROGRESS, 0},
                       LureFightCase{"Row14", 14, MissionStatus::FAILED, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // After the failure the south buildings still lure the squads south, with nothing to
 // bring them back.

@@ -11,6 +11,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CityCase{"AntiAircraftTruck", Units::L_TRUCK_MOBILE_AA, MissionStatus::FAILED},
                       CityCase{"Fighter", Units::L_PLANE_FIGHTER_LIGHT_MUSTANG, MissionStatus::IN_PROGRESS},
                       CityCase{"Bomber", Units::L_PLANE_BOMBER_MEDIUM, MissionStatus::IN_PROGRESS}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // A Comet gone before the last count leaves the list; the survivors are cut to 25 health
 // and can no longer move; with none left the map is won at once.
@@ -191,6 +192,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_X5_3_Comets,
                          ::testing::Values(CometCase{"FullHealthIsCut", 100, false, 25},
                                            CometCase{"LowHealthIsKept", 20, false, 20},
                                            CometCase{"NoneLeftWinsAtOnce", 100, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::ByName());
 
 }  // namespace

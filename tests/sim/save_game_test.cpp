@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"OtherVersion", nullptr, "version 9"},
                       BadFile{"MissingField", nullptr, "nextUnitId"},
                       BadFile{"NoFile", nullptr, "cannot read"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 // Files well formed but meaningless: each is refused naming the field.
 struct MeaninglessFile {

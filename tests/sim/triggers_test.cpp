@@ -3,6 +3,7 @@
 #include "shared/units.h"
 #include "sim/hex.h"
 #include "sim_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace sim_test {
 namespace {
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"OtherTemplate", -1, Units::L_INFANTRY_MG, -1, false},
                       FilterCase{"OtherInstance", -1, -1, 8, false},
                       FilterCase{"InstanceRightOwnerWrong", 0, -1, 7, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::ByName());
 
 TEST_F(SimTest, HasAttackedNamesTheAttackingSideAndEitherUnit) {
   unit(1, Units::L_TANK_MEDIUM_SHERMAN, 0, 2, 2);
