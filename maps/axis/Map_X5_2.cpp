@@ -329,10 +329,7 @@ void Map_X5_2::onPlayerSighted(const UnitPtr& discoveringUnit, const UnitPtr& di
       squadsFound.at(squadId - 1) = 1;
       storeSquadsFound();
     }
-    sm.log("received");
-    for (const StandingOrder& o : sightingOrders) {
-      if (o.squadId == squadId) sm.addOrder(squadId, o.x, o.y, o.targetUnit, o.radius, o.kind);
-    }
+    giveStandingOrder(squadId, sightingOrders);
   } else if (inSquads(discoveringUnit, enemySquadIds::lureSquad1, enemySquadIds::lureSquad3)) {
     logHashes(98, "luresquad");
     if (discoveredUnit && discoveredUnit->getY() > 13) prepareSneakyMissionFailed();
