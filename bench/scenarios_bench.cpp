@@ -1,6 +1,7 @@
 // Every scenario of scenarios/ played in-process on the map it names,
-// straight and resumed each turn, as the test suite plays them: the figure is
-// the whole set, which must stay under 1 s of CPU as the maps are added.
+// straight and (but for the tutorials, which keep nothing through a save)
+// resumed each turn, as the test suite plays them: the figure is the whole
+// set, whose target is 0.3 s of CPU.
 // The files are read and parsed once, outside the timing; what is timed is
 // the play, journal and saves included, with the output thrown away.
 #include <benchmark/benchmark.h>
@@ -26,36 +27,48 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-std::vector<cli::Scenario> shippedScenarios() {
+struct Play {
+  cli::Scenario scenario;
+  bool resumeEachTurn = false;
+};
+
+// The plays of tests/cli/shipped_scenarios_test.cpp, in the same order.
+std::vector<Play> shippedPlays() {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(std::string(MISSION_SOURCE_DIR) + "/scenarios")) {
     if (e.path().extension() == ".scn") files.push_back(e.path().string());
   }
   std::sort(files.begin(), files.end());
-  std::vector<cli::Scenario> out;
-  for (const std::string& f : files) out.push_back(cli::parseScenarioFile(f));
+  std::vector<Play> out;
+  for (const std::string& f : files) {
+    const cli::Scenario scenario = cli::parseScenarioFile(f);
+    const bool straightOnly = std::filesystem::path(f).stem().string().starts_with("Map_Tutorial");
+    for (bool resume : {false, true}) {
+      if (resume && straightOnly) continue;
+      out.push_back({scenario, resume});
+    }
+  }
   return out;
 }
 
-void BM_EveryScenarioStraightAndResumedEachTurn_max1s(benchmark::State& state) {
-  const std::vector<cli::Scenario> scenarios = shippedScenarios();
+void BM_EveryScenarioStraightAndResumedEachTurn_max300ms(benchmark::State& state) {
+  const std::vector<Play> plays = shippedPlays();
   NullBuffer buffer;
   std::ostream null(&buffer);
   int failed = 0;
   for (auto _ : state) {
-    for (const cli::Scenario& s : scenarios) {
-      for (bool resume : {false, true}) {
-        cli::RunOptions options;
-        options.quiet = true;
-        options.resumeEachTurn = resume;
-        if (cli::playScenario(s, s.setup.map, maps::allMaps(), options, null, null) != cli::kAllHeld) ++failed;
-      }
+    for (const Play& p : plays) {
+      cli::RunOptions options;
+      options.quiet = true;
+      options.resumeEachTurn = p.resumeEachTurn;
+      if (cli::playScenario(p.scenario, p.scenario.setup.map, maps::allMaps(), options, null, null) != cli::kAllHeld)
+        ++failed;
     }
   }
-  state.counters["scenarios"] = static_cast<double>(scenarios.size());
+  state.counters["plays"] = static_cast<double>(plays.size());
   // A figure for plays that did not hold would measure the wrong thing.
   if (failed > 0) state.SkipWithError((std::to_string(failed) + " play(s) did not hold every check").c_str());
 }
-BENCHMARK(BM_EveryScenarioStraightAndResumedEachTurn_max1s)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryScenarioStraightAndResumedEachTurn_max300ms)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -134,16 +134,20 @@ CallResult invokeUnpacked(std::string_view name, F& fn, Args args, std::index_se
                                std::to_string(count) + " arguments, got " +
                                std::to_string(args.size()));
   }
-  std::string error;
-  [[maybe_unused]] auto check = [&](std::size_t index, bool ok, std::string_view expected) {
-    if (!ok && error.empty()) {
-      error = "callback '" + std::string(name) + "': argument " + std::to_string(index + 1) +
-              " is " + std::string(valueKindName(args[index])) + ", expected " +
-              std::string(expected);
-    }
-  };
-  (check(I, ArgConverter<Param<P>>::accepts(args[I]), ArgConverter<Param<P>>::kind), ...);
-  if (!error.empty()) return CallResult::failure(std::move(error));
+  {
+    // Gone before the call: a call suspended inside fn then holds nothing of
+    // this frame, and ends without being unwound.
+    std::string error;
+    [[maybe_unused]] auto check = [&](std::size_t index, bool ok, std::string_view expected) {
+      if (!ok && error.empty()) {
+        error = "callback '" + std::string(name) + "': argument " + std::to_string(index + 1) +
+                " is " + std::string(valueKindName(args[index])) + ", expected " +
+                std::string(expected);
+      }
+    };
+    (check(I, ArgConverter<Param<P>>::accepts(args[I]), ArgConverter<Param<P>>::kind), ...);
+    if (!error.empty()) return CallResult::failure(std::move(error));
+  }
   std::invoke(fn, ArgConverter<Param<P>>::get(args[I])...);
   return {};
 }

@@ -1,11 +1,10 @@
-// One script call's own stack: a small class over Boost.Context's `fiber`.
+// One script call's own stack: a small class over Boost.Context's `fcontext`.
 //
-// A fiber is a worker that runs one task at a time and is kept for the next:
-// building a fiber costs a stack from the pool and a context; handing it a
-// new task once the last one returned costs nothing more. `resume` runs the
+// A fiber runs one task at a time on a stack of its pool. `resume` runs the
 // task until it returns or calls `suspend`; it may be called from the main
 // stack or from inside another fiber (a callback that fires triggers starts
-// their calls from its own).
+// their calls from its own). Once the task returns its stack goes back to the
+// pool and the fiber may be given the next task.
 //
 //   sim::StackPool pool;
 //   sim::Fiber f(pool);
@@ -13,18 +12,28 @@
 //   f.resume();                // runs to a suspend (or to the task's end)
 //   f.resume();                // runs to the end; f.idle() is now true
 //
-// Destroying a fiber that is suspended unwinds its stack (destructors run).
-// Under AddressSanitizer every switch is announced to the sanitizer.
+// The pool keeps a few stacks mapped and reuses them, so starting, suspending
+// and ending a task make no system call. Past that many stacks, a suspended
+// task's frames move to the heap (just the bytes in use), and its stack
+// serves the next task; they move back when it is resumed, to the same
+// addresses.
+//
+// Ending a suspended task (`end`, or destroying its fiber) runs the
+// destructors of its frames: it is resumed and unwound by an exception. When
+// the frames between the suspension and the task's own frame have no landing
+// pad at their call (nothing to destroy, no catch), the frames are dropped
+// instead, as unwinding would do nothing but cost microseconds: see
+// fiber.cpp. Under AddressSanitizer every switch is announced to the sanitizer.
 #pragma once
 
 #include <cstddef>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
-#include <boost/context/fiber.hpp>
-#include <boost/context/stack_context.hpp>
+#include <boost/context/detail/fcontext.hpp>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define SIM_ASAN 1
 #endif
@@ -46,83 +55,133 @@ inline void finishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] cons
 }
 }  // namespace fiber_detail
 
-// Keeps released stacks for reuse. Must outlive every fiber built from it.
+class Fiber;
+
+// The stacks fibers run on. Must outlive every fiber built from it.
 class StackPool {
  public:
-  explicit StackPool(std::size_t stackSize = 256 * 1024, std::size_t keep = 256);
+  static constexpr std::size_t kStackSize = 256 * 1024;
+
+  // At most `resident` stacks are held at once (more only while that many
+  // fibers are running, nested in one another).
+  explicit StackPool(std::size_t resident = 32);
   ~StackPool();
   StackPool(const StackPool&) = delete;
   StackPool& operator=(const StackPool&) = delete;
 
-  boost::context::stack_context allocate();
-  void deallocate(boost::context::stack_context& stack) noexcept;
-  std::size_t stackSize() const { return size_; }
+  std::size_t stacks() const { return stacks_.size(); }
+  // Counts, for tests and benchmarks: suspended tasks moved to the heap and
+  // back, and ended tasks dropped without unwinding or unwound.
+  struct Counts {
+    std::uint64_t evicted = 0, restored = 0, dropped = 0, unwound = 0;
+  };
+  const Counts& counts() const { return counts_; }
 
  private:
-  std::size_t size_;
-  std::size_t keep_;
-  std::vector<boost::context::stack_context> free_;
+  friend class Fiber;
+  struct Stack {
+    char* base = nullptr;  // lowest usable byte, above the guard page
+    Fiber* occupant = nullptr;
+    char* top() const { return base + kStackSize; }
+  };
+
+  Stack* acquire(Fiber& fiber);  // a stack for a new task of the fiber
+  void release(Stack& stack);    // its task is over
+  // Puts the fiber's frames back on its stack; false when a running fiber holds it.
+  bool restore(Fiber& fiber);
+  void evict(Fiber& fiber);
+  Stack* victim();
+
+  std::vector<Stack*> stacks_;  // every stack held
+  std::vector<Stack*> free_;
+  std::size_t resident_;
+  std::size_t hand_ = 0;  // where the search for a fiber to move out goes on
+  Counts counts_;
 };
 
 class Fiber {
  public:
-  // A task must not let an exception escape, except the unwinding of a
-  // destroyed fiber (see `unwinding`).
+  // A task must not let an exception escape, except the unwinding of an ended
+  // fiber (see `unwinding`). Its own frame must hold nothing to destroy across
+  // the calls that may suspend, and its catch-alls must rethrow while
+  // unwinding: it is the frame an ended task is dropped up to.
   using Task = void (*)(void* context);
 
-  explicit Fiber(StackPool& pool);
+  explicit Fiber(StackPool& pool) : pool_(&pool) {}
   ~Fiber();
   Fiber(const Fiber&) = delete;
   Fiber& operator=(const Fiber&) = delete;
 
-  // Gives an idle fiber its next task, run from the next resume.
+  // Gives an idle fiber its next task, run from the next resume, and a stack
+  // for it (std::bad_alloc when none can be had).
   void start(Task task, void* context);
-  // Runs the task until it suspends or returns. Not on an idle fiber.
-  // Inline, as suspend: every frame between a switch and the loop that
-  // drives it costs a mispredicted return on the way back.
+  // Runs the task until it suspends or returns. Not on an idle fiber, nor on
+  // one that cannot resume (see canResume). Inline, as suspend: every frame
+  // between a switch and the loop that drives it costs a mispredicted return.
   void resume() {
+    if (copy_ && !pool_->restore(*this)) cannotResume();
     outer_ = current_;
     current_ = this;
     running_ = true;
     void* fake = nullptr;
-    fiber_detail::startSwitch(&fake, static_cast<const char*>(stack_.sp) - stack_.size, stack_.size);
-    self_ = std::move(self_).resume();
+    fiber_detail::startSwitch(&fake, stack_->base, StackPool::kStackSize);
+    const boost::context::detail::transfer_t t = boost::context::detail::jump_fcontext(ctx_, this);
     fiber_detail::finishSwitch(fake, nullptr, nullptr);
     current_ = outer_;
+    if (t.data) {
+      ctx_ = t.fctx;  // suspended
+    } else {
+      finished();
+    }
   }
   // From inside the running task: back to whoever resumed it.
   void suspend() {
     running_ = false;
     void* fake = nullptr;
     fiber_detail::startSwitch(&fake, callerBottom_, callerSize_);
-    caller_ = std::move(caller_).resume();
+    const boost::context::detail::transfer_t t = boost::context::detail::jump_fcontext(caller_, this);
     fiber_detail::finishSwitch(fake, &callerBottom_, &callerSize_);
+    caller_ = t.fctx;
     running_ = true;
     if (unwinding_) throwUnwind();
   }
-  // No task to run: the last one returned (or none was given yet).
+  // Ends a suspended task (nothing on an idle fiber): its frames' destructors
+  // run, or the frames are dropped when they hold nothing.
+  void end();
+
+  // No task under way: the last one returned (or none was given yet).
   bool idle() const { return task_ == nullptr; }
   bool running() const { return running_; }
-  // true while a destroyed fiber unwinds: a catch-all in a task must rethrow.
+  // false while its frames are on the heap and a running fiber holds their stack.
+  bool canResume() const;
+  // true while an ended fiber unwinds: a catch-all in a task must rethrow.
   bool unwinding() const { return unwinding_; }
   // The innermost running fiber, or nullptr on the main stack.
   static Fiber* current() { return current_; }
 
  private:
-  struct Unwind {};  // thrown into a suspended fiber that is destroyed
+  friend class StackPool;
+  struct Unwind {};  // thrown into a suspended fiber that is ended
   [[noreturn]] static void throwUnwind();
+  static void entry(boost::context::detail::transfer_t t);
+  [[noreturn]] static void cannotResume();
+  void finished();  // the task returned: its stack goes back
+  // Whether the suspended frames up to the task's own hold nothing to destroy.
+  bool holdsNothing() const;
+  void drop();
 
   static inline thread_local Fiber* current_ = nullptr;
 
-  boost::context::fiber entry(boost::context::fiber&& caller);
-
+  StackPool* pool_;
   Task task_ = nullptr;
   void* context_ = nullptr;
-  boost::context::fiber self_;    // this fiber while it is suspended
-  boost::context::fiber caller_;  // who resumed it, while it runs
-  boost::context::stack_context stack_{};
+  StackPool::Stack* stack_ = nullptr;              // while a task is under way
+  boost::context::detail::fcontext_t ctx_ = nullptr;     // the task, while it is suspended
+  boost::context::detail::fcontext_t caller_ = nullptr;  // who resumed it, while it runs
+  // The suspended frames, from ctx_ to the stack's top, while they are on the heap.
+  char* copy_ = nullptr;
+  std::size_t copySize_ = 0;
   Fiber* outer_ = nullptr;  // the fiber that was current when this one was resumed
-  bool finished_ = false;   // the context has returned for good
   bool running_ = false;
   bool unwinding_ = false;
   // Sanitizer bookkeeping: the caller's stack, learnt at each switch in.

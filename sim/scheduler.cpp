@@ -9,7 +9,47 @@ namespace sim {
 Scheduler::Scheduler(ErrorSink errors, Resolver resolver, Gate gate)
     : errors_(std::move(errors)), resolver_(std::move(resolver)), gate_(std::move(gate)) {}
 
-Scheduler::~Scheduler() { calls_.clear(); }
+Scheduler::~Scheduler() {
+  while (first_) endCall(*first_);
+  while (spare_) {
+    Call* c = spare_;
+    spare_ = c->next;
+    delete c;
+  }
+}
+
+Scheduler::Call* Scheduler::newCall() {
+  Call* call = spare_;
+  if (call) {
+    spare_ = call->next;
+    --spareCount_;
+  } else {
+    call = new Call(pool_);
+  }
+  call->prev = last_;
+  call->next = nullptr;
+  (last_ ? last_->next : first_) = call;
+  last_ = call;
+  return call;
+}
+
+void Scheduler::finish(Call& call) {
+  call.args.clear();
+  (call.prev ? call.prev->next : first_) = call.next;
+  (call.next ? call.next->prev : last_) = call.prev;
+  if (spareCount_ < kSpareCalls) {
+    call.next = spare_;
+    spare_ = &call;
+    ++spareCount_;
+  } else {
+    delete &call;
+  }
+}
+
+void Scheduler::endCall(Call& call) {
+  call.fiber.end();
+  finish(call);
+}
 
 const std::string& Scheduler::currentName() const {
   static const std::string none;
@@ -61,23 +101,15 @@ void Scheduler::start(const std::string& name, const engine::Callback* callback,
     errors_("unknown callback '" + name + "'");
     return;
   }
-  if (spare_.empty()) {
-    calls_.emplace_back();
-  } else {
-    calls_.splice(calls_.end(), spare_, spare_.begin());
-  }
-  Call& call = calls_.back();
-  call.self = std::prev(calls_.end());
-  if (!call.fiber) {
-    try {
-      call.fiber = std::make_unique<Fiber>(pool_);
-    } catch (const std::bad_alloc&) {
-      calls_.pop_back();
-      halt("no stack could be allocated for a call of '" + name + "' (" +
-           std::to_string(waitingCount_) + " calls waiting)");
-      if (!running_.empty()) throw Halt{};
-      return;
-    }
+  Call& call = *newCall();
+  try {
+    call.fiber.start(&Scheduler::body, &call);
+  } catch (const std::bad_alloc&) {
+    finish(call);
+    halt("no stack could be allocated for a call of '" + name + "' (" +
+         std::to_string(waitingCount_) + " calls waiting)");
+    if (!running_.empty()) throw Halt{};
+    return;
   }
   call.waits = 0;
   call.operations = 0;
@@ -86,7 +118,6 @@ void Scheduler::start(const std::string& name, const engine::Callback* callback,
   call.owner = this;
   call.callback = callback;
   call.args.assign(args);
-  call.fiber->start(&Scheduler::body, &call);
   run(call);
 }
 
@@ -96,8 +127,6 @@ void Scheduler::body(void* context) {
   try {
     engine::CallResult result = (*call.callback)(call.args.view());
     if (!result) errors_(result.error);
-  } catch (const boost::context::detail::forced_unwind&) {
-    throw;
   } catch (const Halt&) {
     if (Fiber::current()->unwinding()) throw;
     // Already journaled once, as the reason of the halt.
@@ -112,16 +141,9 @@ void Scheduler::body(void* context) {
 
 void Scheduler::run(Call& call) {
   running_.push_back(&call);
-  call.fiber->resume();
+  call.fiber.resume();
   running_.pop_back();
-  if (call.fiber->idle()) {
-    call.args.clear();
-    if (spare_.size() < kSpareCalls) {
-      spare_.splice(spare_.end(), calls_, call.self);
-    } else {
-      calls_.erase(call.self);
-    }
-  }
+  if (call.fiber.idle()) finish(call);
 }
 
 bool Scheduler::wait(double seconds) {
@@ -140,7 +162,7 @@ bool Scheduler::wait(double seconds) {
   call.waiting = true;
   ++waitingCount_;
   queue_.push({call.until, seq_++, &call});
-  call.fiber->suspend();
+  call.fiber.suspend();
   call.operations = 0;
   return true;
 }
@@ -167,6 +189,11 @@ void Scheduler::advanceTo(double t) {
       e.call->waiting = false;
       --waitingCount_;
       if (!gate_() || halted()) continue;  // the call stays parked until dropped
+      if (!e.call->fiber.canResume()) {
+        // Only from inside a call: its fiber holds the stack of this one's frames.
+        halt("the call of '" + e.call->callback->name() + "' cannot resume inside a running call");
+        continue;
+      }
       run(*e.call);
     } else {
       auto it = starts_.find(e.seq);
@@ -181,8 +208,8 @@ void Scheduler::advanceTo(double t) {
 
 std::vector<Scheduler::Waiting> Scheduler::waiting() const {
   std::vector<Waiting> out;
-  for (const Call& c : calls_)
-    if (c.waiting) out.push_back({c.callback->name(), c.since, c.until, c.waits, c.lastOperation});
+  for (const Call* c = first_; c; c = c->next)
+    if (c->waiting) out.push_back({c->callback->name(), c->since, c->until, c->waits, c->lastOperation});
   return out;
 }
 
@@ -201,12 +228,10 @@ void Scheduler::dropWaits() {
   }
   for (const Entry& e : keep) queue_.push(e);
   waitingCount_ = 0;
-  for (auto it = calls_.begin(); it != calls_.end();) {
-    if (!it->fiber->running()) {
-      it = calls_.erase(it);
-    } else {
-      ++it;
-    }
+  for (Call* c = first_; c;) {
+    Call* next = c->next;
+    if (!c->fiber.running()) endCall(*c);
+    c = next;
   }
 }
 

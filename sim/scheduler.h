@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <new>
@@ -122,6 +121,8 @@ class Scheduler {
   std::vector<Waiting> waiting() const;
   std::size_t waitingCount() const { return waitingCount_; }
   std::vector<ScheduledStart> scheduled() const;
+  // The stacks the calls run on (their counts, for tests and benchmarks).
+  const StackPool& stacks() const { return pool_; }
   std::size_t scheduledCount() const { return starts_.size(); }
 
   // Ends every suspended call (their stacks unwind) and, with all, the scheduled
@@ -133,14 +134,17 @@ class Scheduler {
   std::uint64_t nextSeq() const { return seq_; }
 
  private:
+  // A call's record, kept with its fiber for the next call once it ends.
   struct Call {
+    explicit Call(StackPool& pool) : fiber(pool) {}
     Scheduler* owner = nullptr;
     // The script's function; its name is the call's (it lives as long as the
     // script, and calls never outlive the script they run in).
     const engine::Callback* callback = nullptr;
     ArgBuffer args;
-    std::unique_ptr<Fiber> fiber;  // kept with the record: a reused call reuses its fiber
-    std::list<Call>::iterator self;
+    Fiber fiber;
+    Call* prev = nullptr;  // the calls under way, in order of starting
+    Call* next = nullptr;
     double since = 0, until = 0;
     int waits = 0;
     std::uint64_t operations = 0;  // since the call started or last woke
@@ -160,17 +164,22 @@ class Scheduler {
   static void body(void* call);
   void halt(std::string why);
   struct Halt {};  // thrown out of a call when the run halts
+  Call* newCall();
+  void finish(Call& call);  // unlinks an ended call and keeps its record
+  void endCall(Call& call);  // ends a suspended call (its stack unwinds)
 
   ErrorSink errors_;
   Resolver resolver_;
   Gate gate_;
-  StackPool pool_;
+  StackPool pool_;  // before the calls: their fibers go first
   double now_ = 0;
   std::uint64_t seq_ = 1;
-  std::list<Call> calls_;
-  std::list<Call> spare_;  // finished calls kept for reuse, fiber and all
+  Call* first_ = nullptr;  // the calls under way
+  Call* last_ = nullptr;
+  Call* spare_ = nullptr;  // ended calls kept for reuse, linked by next
+  std::size_t spareCount_ = 0;
   std::vector<Call*> running_;
-  // Reused calls: their records and fibers are built once.
+  // Reused calls: their records are built once.
   static constexpr std::size_t kSpareCalls = 64;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
   std::map<std::uint64_t, ScheduledStart> starts_;
