@@ -30,7 +30,8 @@ class BenchScript : public engine::MapScript {
       for (int i = 1; i < registrations; ++i)
         sm.addOnUnitSelectedTrigger(-1, -1, 5000 + i, "onUnit", "other" + std::to_string(i));
     });
-    exposeFunction("onUnit", [this](const engine::Value& u) { hits += std::get<engine::UnitPtr>(u)->getId(); });
+    // Typed as the maps' callbacks are: the unit, not the raw value.
+    exposeFunction("onUnit", [this](const engine::UnitPtr& u) { hits += u->getId(); });
     exposeFunction("waiter", [this] {
       for (;;) sm.wait(1);
     });

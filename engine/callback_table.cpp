@@ -5,11 +5,12 @@
 namespace engine {
 
 void CallbackTable::insert(std::string name,
-                           std::function<CallResult(std::string_view, Args)> invoke) {
+                           std::function<CallResult(std::string_view, Args)> invoke,
+                           bool keepsArguments) {
   // A later registration under the same name replaces the earlier one, as a
   // script redefining a global function would.
-  auto [it, inserted] = entries_.try_emplace(name, name, invoke);
-  if (!inserted) it->second = Callback(std::move(name), std::move(invoke));
+  auto [it, inserted] = entries_.try_emplace(name, name, invoke, keepsArguments);
+  if (!inserted) it->second = Callback(std::move(name), std::move(invoke), keepsArguments);
 }
 
 std::vector<std::string> CallbackTable::names() const {

@@ -152,10 +152,16 @@ CallResult invokeUnpacked(std::string_view name, F& fn, Args args, std::index_se
   return {};
 }
 
+// Parameters that refer into the argument list rather than copy out of it.
+template <class T>
+inline constexpr bool kRefersToArgument =
+    std::is_same_v<Param<T>, Value> || std::is_same_v<Param<T>, std::string_view>;
+
 template <class Sig>
 struct Signature;
 template <class R, class... P>
 struct Signature<R(P...)> {
+  static constexpr bool kKeepsArguments = (kRefersToArgument<P> || ...);
   template <class F>
   static std::function<CallResult(std::string_view, Args)> wrap(F fn) {
     return [fn = std::move(fn)](std::string_view name, Args args) mutable {
@@ -185,15 +191,21 @@ struct StringHash {
 // One script function reachable by name.
 class Callback {
  public:
-  Callback(std::string name, std::function<CallResult(std::string_view, Args)> invoke)
-      : name_(std::move(name)), invoke_(std::move(invoke)) {}
+  Callback(std::string name, std::function<CallResult(std::string_view, Args)> invoke,
+           bool keepsArguments = true)
+      : name_(std::move(name)), invoke_(std::move(invoke)), keepsArguments_(keepsArguments) {}
 
   const std::string& name() const { return name_; }
   CallResult operator()(Args args) const { return invoke_(name_, args); }
+  // Whether the function reads its argument list after it began (a parameter
+  // that is a Value or a text view refers into it). When not, the list need
+  // only last until the function's parameters are made.
+  bool keepsArguments() const { return keepsArguments_; }
 
  private:
   std::string name_;
   std::function<CallResult(std::string_view, Args)> invoke_;
+  bool keepsArguments_;
 };
 
 class CallbackTable {
@@ -202,22 +214,26 @@ class CallbackTable {
   template <class F>
   void add(std::string name, F fn) {
     using Sig = typename detail::CallableSignature<std::decay_t<F>>::type;
-    insert(std::move(name), detail::Signature<Sig>::wrap(std::move(fn)));
+    insert(std::move(name), detail::Signature<Sig>::wrap(std::move(fn)),
+           detail::Signature<Sig>::kKeepsArguments);
   }
   template <class R, class... P>
   void add(std::string name, R (*fn)(P...)) {
-    insert(std::move(name), detail::Signature<R(P...)>::wrap(fn));
+    insert(std::move(name), detail::Signature<R(P...)>::wrap(fn),
+           detail::Signature<R(P...)>::kKeepsArguments);
   }
   // A member function of obj.
   template <class C, class R, class... P>
   void add(std::string name, C* obj, R (C::*fn)(P...)) {
     insert(std::move(name), detail::Signature<R(P...)>::wrap(
-                                [obj, fn](P... p) { (obj->*fn)(std::forward<P>(p)...); }));
+                                [obj, fn](P... p) { (obj->*fn)(std::forward<P>(p)...); }),
+           detail::Signature<R(P...)>::kKeepsArguments);
   }
   template <class C, class R, class... P>
   void add(std::string name, const C* obj, R (C::*fn)(P...) const) {
     insert(std::move(name), detail::Signature<R(P...)>::wrap(
-                                [obj, fn](P... p) { (obj->*fn)(std::forward<P>(p)...); }));
+                                [obj, fn](P... p) { (obj->*fn)(std::forward<P>(p)...); }),
+           detail::Signature<R(P...)>::kKeepsArguments);
   }
 
   // The entry of that name, or nullptr. The pointer stays valid while the table lives.
@@ -236,7 +252,8 @@ class CallbackTable {
   std::vector<std::string> names() const;
 
  private:
-  void insert(std::string name, std::function<CallResult(std::string_view, Args)> invoke);
+  void insert(std::string name, std::function<CallResult(std::string_view, Args)> invoke,
+              bool keepsArguments);
 
   std::unordered_map<std::string, Callback, detail::StringHash, std::equal_to<>> entries_;
 };

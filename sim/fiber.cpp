@@ -11,12 +11,51 @@
 #include <new>
 #include <unordered_map>
 
+// The switch, and where a new stack starts: it hands the switch's data (the
+// fiber) to the entry in rbx; nothing returns from there, and unwinders stop.
+extern "C" void sim_fiber_start() noexcept;
+asm(R"(
+  .text
+  .p2align 4
+  .globl sim_fiber_switch
+  .hidden sim_fiber_switch
+  .type sim_fiber_switch, @function
+sim_fiber_switch:
+  pushq %rbp
+  pushq %rbx
+  pushq %r12
+  pushq %r13
+  pushq %r14
+  pushq %r15
+  movq %rsp, (%rdi)
+  movq %rsi, %rsp
+  movq %rdx, %rax
+  popq %r15
+  popq %r14
+  popq %r13
+  popq %r12
+  popq %rbx
+  popq %rbp
+  ret
+  .size sim_fiber_switch, .-sim_fiber_switch
+
+  .p2align 4
+  .globl sim_fiber_start
+  .hidden sim_fiber_start
+  .type sim_fiber_start, @function
+sim_fiber_start:
+  .cfi_startproc
+  .cfi_undefined rip
+  movq %rax, %rdi
+  callq *%rbx
+  ud2
+  .cfi_endproc
+  .size sim_fiber_start, .-sim_fiber_start
+)");
+
 namespace sim {
 
 namespace {
-
-using boost::context::detail::fcontext_t;
-using boost::context::detail::transfer_t;
 
 // ---- stacks -------------------------------------------------------------------------------
 
@@ -430,9 +469,9 @@ struct Frames {
   }
 };
 
-// Boost's saved context on x86-64: rbp at +0x30, the return address of the
-// switch at +0x38, the stack pointer after it returns at +0x40.
-constexpr std::uintptr_t kSavedRbp = 0x30, kSavedReturn = 0x38, kContextSize = 0x40;
+// A stack saved by sim_fiber_switch: r15, r14, r13, r12, rbx, rbp, then the
+// return address of the switch; past it, the stack pointer once it returns.
+constexpr std::uintptr_t kSavedRbp = 40, kSavedReturn = 48, kContextSize = 56;
 
 }  // namespace
 
@@ -448,12 +487,17 @@ StackPool::~StackPool() {
 }
 
 StackPool::Stack* StackPool::victim() {
+  // An idle fiber first: it gives its stack up for nothing.
+  Stack* suspended = nullptr;
   for (std::size_t n = 0; n < stacks_.size(); ++n) {
     Stack* s = stacks_[hand_];
     hand_ = (hand_ + 1) % stacks_.size();
-    if (s->occupant && !s->occupant->running_) return s;
+    Fiber* f = s->occupant;
+    if (!f || f->running_) continue;
+    if (f->idle()) return s;
+    if (!suspended) suspended = s;
   }
-  return nullptr;  // every stack runs a fiber
+  return suspended;  // nullptr: every stack runs a fiber
 }
 
 StackPool::Stack* StackPool::acquire(Fiber& fiber) {
@@ -462,7 +506,12 @@ StackPool::Stack* StackPool::acquire(Fiber& fiber) {
     s = free_.back();
     free_.pop_back();
   } else if (stacks_.size() >= resident_ && (s = victim()) != nullptr) {
-    evict(*s->occupant);
+    Fiber& occupant = *s->occupant;
+    if (occupant.idle()) {
+      occupant.leaveStack();
+    } else {
+      evict(occupant);
+    }
   } else {
     stacks_.reserve(stacks_.size() + 1);
     free_.reserve(stacks_.size() + 1);
@@ -497,9 +546,14 @@ void StackPool::evict(Fiber& fiber) {
 
 bool StackPool::restore(Fiber& fiber) {
   Stack& home = *fiber.stack_;
-  if (home.occupant) {
-    if (home.occupant->running_) return false;
-    evict(*home.occupant);
+  if (Fiber* occupant = home.occupant) {
+    if (occupant->running_) return false;
+    if (occupant->idle()) {
+      occupant->leaveStack();
+      free_.pop_back();  // the stack leaveStack just gave back
+    } else {
+      evict(*occupant);
+    }
   } else {
     free_.erase(std::find(free_.begin(), free_.end(), &home));
   }
@@ -516,15 +570,27 @@ bool StackPool::restore(Fiber& fiber) {
 // ---- the fiber ----------------------------------------------------------------------------
 
 Fiber::~Fiber() {
-  if (!idle() && ctx_ && !running_) end();
+  if (running_) std::terminate();  // destroyed from inside its own task
+  if (!idle()) end();
+  if (ctx_) leaveStack();
 }
 
-void Fiber::start(Task task, void* context) {
-  if (!idle()) std::terminate();
+void Fiber::begin() {
   stack_ = pool_->acquire(*this);
-  ctx_ = boost::context::detail::make_fcontext(stack_->top(), StackPool::kStackSize, &Fiber::entry);
-  task_ = task;
-  context_ = context;
+  // A stack as the switch leaves it, returning into sim_fiber_start with rbx
+  // holding the entry; the stack is 16-byte aligned once that returned.
+  auto* sp = reinterpret_cast<std::uintptr_t*>(stack_->top() - 72);
+  std::memset(sp, 0, 72);
+  sp[4] = reinterpret_cast<std::uintptr_t>(&Fiber::entry);           // rbx
+  sp[6] = reinterpret_cast<std::uintptr_t>(&sim_fiber_start);        // return address
+  ctx_ = sp;
+}
+
+void Fiber::leaveStack() {
+  // Idle, it waits in entry's loop: that frame holds nothing.
+  pool_->release(*stack_);
+  stack_ = nullptr;
+  ctx_ = nullptr;
 }
 
 void Fiber::cannotResume() {
@@ -533,33 +599,23 @@ void Fiber::cannotResume() {
   std::terminate();
 }
 
-void Fiber::finished() {
-  pool_->release(*stack_);
-  stack_ = nullptr;
-  ctx_ = nullptr;
-  task_ = nullptr;
-  running_ = false;
-  unwinding_ = false;
-}
-
-bool Fiber::canResume() const {
-  if (!copy_) return true;
-  const Fiber* holder = stack_->occupant;
-  return !holder || !holder->running_;
-}
-
-void Fiber::entry(transfer_t t) {
-  Fiber* self = static_cast<Fiber*>(t.data);
-  self->caller_ = t.fctx;
+void Fiber::entry(void* fiber) {
+  Fiber* self = static_cast<Fiber*>(fiber);
   fiber_detail::finishSwitch(nullptr, &self->callerBottom_, &self->callerSize_);
-  try {
-    self->task_(self->context_);
-  } catch (const Unwind&) {
+  // One task per round; between tasks the fiber waits, idle, for the next.
+  for (;;) {
+    try {
+      self->task_(self->context_);
+    } catch (const Unwind&) {
+    }
+    self->running_ = false;
+    self->unwinding_ = false;
+    void* fake = nullptr;
+    fiber_detail::startSwitch(&fake, self->callerBottom_, self->callerSize_);
+    sim_fiber_switch(&self->ctx_, self->caller_, nullptr);  // nullptr: idle
+    fiber_detail::finishSwitch(fake, &self->callerBottom_, &self->callerSize_);
+    self->running_ = true;
   }
-  self->running_ = false;
-  fiber_detail::startSwitch(nullptr, self->callerBottom_, self->callerSize_);  // this stack is done
-  boost::context::detail::jump_fcontext(self->caller_, nullptr);
-  std::terminate();  // a finished task is never resumed
 }
 
 void Fiber::throwUnwind() { throw Unwind{}; }
@@ -594,15 +650,15 @@ void Fiber::drop() {
     copySize_ = 0;
     stack_ = nullptr;  // the stack serves another fiber, or waits in the pool
     ctx_ = nullptr;
-    task_ = nullptr;
   } else {
-    finished();
+    leaveStack();
   }
+  task_ = nullptr;
   ++pool_->counts_.dropped;
 }
 
 void Fiber::end() {
-  if (idle() || !ctx_ || running_) return;
+  if (idle() || running_) return;
   if (holdsNothing()) {
     drop();
     return;

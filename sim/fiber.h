@@ -1,10 +1,10 @@
-// One script call's own stack: a small class over Boost.Context's `fcontext`.
+// One script call's own stack, and the switch between stacks.
 //
 // A fiber runs one task at a time on a stack of its pool. `resume` runs the
 // task until it returns or calls `suspend`; it may be called from the main
 // stack or from inside another fiber (a callback that fires triggers starts
-// their calls from its own). Once the task returns its stack goes back to the
-// pool and the fiber may be given the next task.
+// their calls from its own). Once the task returns the fiber waits, idle, on
+// its stack for the next task, until the pool needs the stack for another.
 //
 //   sim::StackPool pool;
 //   sim::Fiber f(pool);
@@ -30,13 +30,20 @@
 #include <cstdint>
 #include <vector>
 
-#include <boost/context/detail/fcontext.hpp>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define SIM_ASAN 1
 #endif
+
+// Saves the callee-saved registers on this stack, stores the stack pointer
+// in *save, continues on the stack `to` was saved from, and there returns
+// `data`. It ends in a return, not a jump, so the processor's prediction of
+// returns stays in step: a switch costs one mispredicted return, not one per
+// frame returned through after it. (x86-64 only; the floating-point control
+// words are left alone, as nothing here changes them.)
+extern "C" void* sim_fiber_switch(void** save, void* to, void* data) noexcept;
 
 namespace sim {
 
@@ -113,8 +120,12 @@ class Fiber {
   Fiber& operator=(const Fiber&) = delete;
 
   // Gives an idle fiber its next task, run from the next resume, and a stack
-  // for it (std::bad_alloc when none can be had).
-  void start(Task task, void* context);
+  // for it unless it kept its own (std::bad_alloc when none can be had).
+  void start(Task task, void* context) {
+    if (!ctx_) begin();
+    task_ = task;
+    context_ = context;
+  }
   // Runs the task until it suspends or returns. Not on an idle fiber, nor on
   // one that cannot resume (see canResume). Inline, as suspend: every frame
   // between a switch and the loop that drives it costs a mispredicted return.
@@ -125,23 +136,18 @@ class Fiber {
     running_ = true;
     void* fake = nullptr;
     fiber_detail::startSwitch(&fake, stack_->base, StackPool::kStackSize);
-    const boost::context::detail::transfer_t t = boost::context::detail::jump_fcontext(ctx_, this);
+    void* const state = sim_fiber_switch(&caller_, ctx_, this);
     fiber_detail::finishSwitch(fake, nullptr, nullptr);
     current_ = outer_;
-    if (t.data) {
-      ctx_ = t.fctx;  // suspended
-    } else {
-      finished();
-    }
+    if (!state) task_ = nullptr;  // the task returned: idle
   }
   // From inside the running task: back to whoever resumed it.
   void suspend() {
     running_ = false;
     void* fake = nullptr;
     fiber_detail::startSwitch(&fake, callerBottom_, callerSize_);
-    const boost::context::detail::transfer_t t = boost::context::detail::jump_fcontext(caller_, this);
+    sim_fiber_switch(&ctx_, caller_, this);  // this: suspended, not idle
     fiber_detail::finishSwitch(fake, &callerBottom_, &callerSize_);
-    caller_ = t.fctx;
     running_ = true;
     if (unwinding_) throwUnwind();
   }
@@ -153,7 +159,7 @@ class Fiber {
   bool idle() const { return task_ == nullptr; }
   bool running() const { return running_; }
   // false while its frames are on the heap and a running fiber holds their stack.
-  bool canResume() const;
+  bool canResume() const { return !copy_ || !stack_->occupant || !stack_->occupant->running_; }
   // true while an ended fiber unwinds: a catch-all in a task must rethrow.
   bool unwinding() const { return unwinding_; }
   // The innermost running fiber, or nullptr on the main stack.
@@ -163,9 +169,10 @@ class Fiber {
   friend class StackPool;
   struct Unwind {};  // thrown into a suspended fiber that is ended
   [[noreturn]] static void throwUnwind();
-  static void entry(boost::context::detail::transfer_t t);
+  [[noreturn]] static void entry(void* self);
   [[noreturn]] static void cannotResume();
-  void finished();  // the task returned: its stack goes back
+  void begin();           // takes a stack and makes a context on it
+  void leaveStack();      // an idle fiber gives its stack up
   // Whether the suspended frames up to the task's own hold nothing to destroy.
   bool holdsNothing() const;
   void drop();
@@ -175,9 +182,10 @@ class Fiber {
   StackPool* pool_;
   Task task_ = nullptr;
   void* context_ = nullptr;
-  StackPool::Stack* stack_ = nullptr;              // while a task is under way
-  boost::context::detail::fcontext_t ctx_ = nullptr;     // the task, while it is suspended
-  boost::context::detail::fcontext_t caller_ = nullptr;  // who resumed it, while it runs
+  StackPool::Stack* stack_ = nullptr;  // while a task is under way, or idle on it
+  // The saved stack pointer while suspended or idle; nullptr: no stack.
+  void* ctx_ = nullptr;
+  void* caller_ = nullptr;  // whoever resumed it, while it runs
   // The suspended frames, from ctx_ to the stack's top, while they are on the heap.
   char* copy_ = nullptr;
   std::size_t copySize_ = 0;

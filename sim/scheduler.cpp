@@ -35,6 +35,7 @@ Scheduler::Call* Scheduler::newCall() {
 
 void Scheduler::finish(Call& call) {
   call.args.clear();
+  call.argv = {};
   (call.prev ? call.prev->next : first_) = call.next;
   (call.next ? call.next->prev : last_) = call.prev;
   if (spareCount_ < kSpareCalls) {
@@ -44,6 +45,14 @@ void Scheduler::finish(Call& call) {
   } else {
     delete &call;
   }
+}
+
+// Inline in its two callers: the return after the switch back is predicted.
+[[gnu::always_inline]] inline void Scheduler::run(Call& call) {
+  running_.push_back(&call);
+  call.fiber.resume();
+  running_.pop_back();
+  if (call.fiber.idle()) finish(call);
 }
 
 void Scheduler::endCall(Call& call) {
@@ -117,7 +126,12 @@ void Scheduler::start(const std::string& name, const engine::Callback* callback,
   call.lastOperation = 0;
   call.owner = this;
   call.callback = callback;
-  call.args.assign(args);
+  if (callback->keepsArguments()) {
+    call.args.assign(args);
+    call.argv = call.args.view();
+  } else {
+    call.argv = args;
+  }
   run(call);
 }
 
@@ -125,7 +139,7 @@ void Scheduler::body(void* context) {
   Call& call = *static_cast<Call*>(context);
   const ErrorSink& errors_ = call.owner->errors_;
   try {
-    engine::CallResult result = (*call.callback)(call.args.view());
+    engine::CallResult result = (*call.callback)(call.argv);
     if (!result) errors_(result.error);
   } catch (const Halt&) {
     if (Fiber::current()->unwinding()) throw;
@@ -139,32 +153,12 @@ void Scheduler::body(void* context) {
   }
 }
 
-void Scheduler::run(Call& call) {
-  running_.push_back(&call);
-  call.fiber.resume();
-  running_.pop_back();
-  if (call.fiber.idle()) finish(call);
-}
-
-bool Scheduler::wait(double seconds) {
-  if (running_.empty()) return false;
-  Call& call = *running_.back();
-  if (!halt_.empty()) throw Halt{};
-  if (waitingCount_ >= kMaxWaiting) {
+void Scheduler::refuseWait(const Call& call) {
+  if (halt_.empty()) {
     halt("more than " + std::to_string(kMaxWaiting) + " calls waiting at once (the last of '" +
          call.callback->name() + "'): calls pile up while the clock stands still");
-    throw Halt{};
   }
-  if (seconds < 0) seconds = 0;
-  call.since = now_;
-  call.until = now_ + seconds;
-  ++call.waits;
-  call.waiting = true;
-  ++waitingCount_;
-  queue_.push({call.until, seq_++, &call});
-  call.fiber.suspend();
-  call.operations = 0;
-  return true;
+  throw Halt{};
 }
 
 void Scheduler::schedule(double delay, std::string name, std::string origin) {
@@ -238,7 +232,7 @@ void Scheduler::dropWaits() {
 void Scheduler::dropAll() {
   starts_.clear();
   dropWaits();
-  queue_ = {};
+  queue_.clear();
 }
 
 void Scheduler::restore(double now, const std::vector<ScheduledStart>& starts,

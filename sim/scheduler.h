@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <queue>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,7 +85,9 @@ class Scheduler {
   double now() const { return now_; }
   void setNow(double t) { now_ = t; }
 
-  // Runs the function on a fiber of its own until it returns or waits.
+  // Runs the function on a fiber of its own until it returns or waits. The
+  // arguments are copied for a function that keeps them (see
+  // engine::Callback::keepsArguments); others read them before this returns.
   void start(const std::string& name, const engine::Callback* callback, engine::Args args);
   // From inside a call: suspends it for that many seconds. false outside a call.
   bool wait(double seconds);
@@ -141,6 +142,9 @@ class Scheduler {
     // The script's function; its name is the call's (it lives as long as the
     // script, and calls never outlive the script they run in).
     const engine::Callback* callback = nullptr;
+    // The call's arguments: the caller's own list, when the function does not
+    // read it once its parameters are made, else a copy kept in `args`.
+    engine::Args argv;
     ArgBuffer args;
     Fiber fiber;
     Call* prev = nullptr;  // the calls under way, in order of starting
@@ -159,8 +163,48 @@ class Scheduler {
       return time != o.time ? time > o.time : seq > o.seq;
     }
   };
+  // The wake-ups and starts, earliest first (ties by seq): a binary heap
+  // moving a hole rather than swapping, inline, as a wait costs little else.
+  class Queue {
+   public:
+    bool empty() const { return size_ == 0; }
+    const Entry& top() const { return heap_[0]; }
+    void push(const Entry& e) {
+      if (size_ == heap_.size()) grow();
+      std::size_t i = size_++;
+      while (i > 0) {
+        const std::size_t parent = (i - 1) / 2;
+        if (!(heap_[parent] > e)) break;
+        heap_[i] = heap_[parent];
+        i = parent;
+      }
+      heap_[i] = e;
+    }
+    void pop() {
+      const std::size_t n = --size_;
+      if (n == 0) return;
+      const Entry last = heap_[n];
+      std::size_t i = 0;
+      for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n) break;
+        if (child + 1 < n && heap_[child] > heap_[child + 1]) ++child;
+        if (!(last > heap_[child])) break;
+        heap_[i] = heap_[child];
+        i = child;
+      }
+      heap_[i] = last;
+    }
+    void clear() { size_ = 0; }
+
+   private:
+    void grow() { heap_.resize(heap_.empty() ? 16 : 2 * heap_.size()); }
+    std::vector<Entry> heap_;  // the first size_ are the queue
+    std::size_t size_ = 0;
+  };
 
   void run(Call& call);
+  [[noreturn]] void refuseWait(const Call& call);
   static void body(void* call);
   void halt(std::string why);
   struct Halt {};  // thrown out of a call when the run halts
@@ -181,10 +225,28 @@ class Scheduler {
   std::vector<Call*> running_;
   // Reused calls: their records are built once.
   static constexpr std::size_t kSpareCalls = 64;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
+  Queue queue_;
   std::map<std::uint64_t, ScheduledStart> starts_;
   std::size_t waitingCount_ = 0;
   std::string halt_;
 };
+
+// Inline, as the fiber's switches: a frame between the script and the switch
+// costs a mispredicted return at every wake-up.
+inline bool Scheduler::wait(double seconds) {
+  if (running_.empty()) return false;
+  Call& call = *running_.back();
+  if (!halt_.empty() || waitingCount_ >= kMaxWaiting) refuseWait(call);
+  if (seconds < 0) seconds = 0;
+  call.since = now_;
+  call.until = now_ + seconds;
+  ++call.waits;
+  call.waiting = true;
+  ++waitingCount_;
+  queue_.push({call.until, seq_++, &call});
+  call.fiber.suspend();
+  call.operations = 0;
+  return true;
+}
 
 }  // namespace sim

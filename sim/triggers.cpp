@@ -69,6 +69,7 @@ constexpr std::array<KindShape, kTriggerKindCount> kShapes = [] {
 constexpr const std::array<KindShape, kTriggerKindCount>& shapes() { return kShapes; }
 
 constexpr std::uint64_t kTileSlot = 15;
+int slotOf(std::uint64_t bucket) { return static_cast<int>((bucket >> 48) & 0xff); }
 
 std::uint64_t key(TriggerKind kind, std::uint64_t slot, std::uint32_t value) {
   return (static_cast<std::uint64_t>(kind) << 56) | (slot << 48) | value;
@@ -153,12 +154,22 @@ Registration& Triggers::add(Registration r) {
       }
     }
   }
+  r.checked = 0;
+  for (int i = 0; i < r.filterCount; ++i)
+    if ((shape.checked & (1u << i)) && r.filters[i] != -1) r.checked |= 1u << i;
   auto owned = std::make_unique<Registration>(std::move(r));
   Registration* p = owned.get();
   buckets_.at(p->bucket).push_back(p);
   ids_[p->idIndex].regs.push_back(std::move(owned));
+  count(*p, 1);
   ++live_;
   return *p;
+}
+
+void Triggers::count(const Registration& r, int delta) {
+  KindCount& k = kinds_[static_cast<int>(r.kind)];
+  k.live += static_cast<std::uint32_t>(delta);
+  k.bySlot[slotOf(r.bucket)] += static_cast<std::uint32_t>(delta);
 }
 
 bool Triggers::registered(std::string_view triggerId) const {
@@ -174,6 +185,7 @@ void Triggers::remove(std::string_view triggerId) {
     reg->alive = false;
     auto& bucket = buckets_.at(reg->bucket);
     bucket.erase(std::find(bucket.begin(), bucket.end(), reg.get()));
+    count(*reg, -1);
     --live_;
     if (dispatching_ > 0) graveyard_.push_back(std::move(reg));
   }
@@ -204,15 +216,15 @@ void Triggers::clear() {
   idByName_.clear();
   buckets_.clear();
   areaIndex_.clear();
+  kinds_ = {};
   live_ = 0;
 }
 
 bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
-  const KindShape& shape = shapes()[static_cast<int>(r.kind)];
-  for (int i = 0; i < r.filterCount; ++i) {
-    if (!(shape.checked & (1u << i))) continue;
-    int f = r.filters[i];
-    if (f == -1 || f == p.values[i]) continue;
+  for (unsigned m = r.checked; m; m &= m - 1) {
+    const int i = __builtin_ctz(m);
+    const int f = r.filters[i];
+    if (f == p.values[i]) continue;
     // Has-attacked: template and instance filters also match the defender.
     if (p.hasSecond && i > 0 && f == p.second[i]) continue;
     return false;
@@ -225,6 +237,7 @@ bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
     };
     if (!unitMatches(p.values) && !unitMatches(p.second)) return false;
   }
+  const KindShape& shape = shapes()[static_cast<int>(r.kind)];
   if (shape.tileX >= 0) {
     int x = r.filters[shape.tileX], y = r.filters[shape.tileX + 1];
     bool own = (x == -1 || x == p.tile.first) && (y == -1 || y == p.tile.second);
@@ -235,6 +248,7 @@ bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
 
 std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   const KindShape& shape = shapes()[static_cast<int>(kind)];
+  const KindCount& counts = kinds_[static_cast<int>(kind)];
   const std::uint64_t limit = nextSeq_;
   // One buffer per dispatch depth: an event fired from a callback gets its own.
   const std::size_t slot = static_cast<std::size_t>(dispatching_);
@@ -244,7 +258,7 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
 
   // Registrations whose id's area holds the tile.
   const std::vector<int>* areaIds = nullptr;
-  if (shape.area && probe.hasTile) {
+  if (shape.area && probe.hasTile && !areaIndex_.empty()) {
     auto it = areaIndex_.find(areaKey(probe.tile));
     if (it != areaIndex_.end() && !it->second.empty()) areaIds = &it->second;
   }
@@ -252,32 +266,36 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
     return areaIds && std::find(areaIds->begin(), areaIds->end(), r.idIndex) != areaIds->end();
   };
   // Each registration sits in one bucket: the event's values name the few
-  // buckets to look in; test the registrations where they lie.
-  std::uint64_t keys[2 + 2 * 3];
-  int keyCount = 0;
-  keys[keyCount++] = key(kind, 0, 0);
-  if (shape.tileX >= 0 && probe.hasTile) keys[keyCount++] = key(kind, kTileSlot, tileValue(probe.tile));
-  for (int pos : shape.index) {
-    if (pos < 0) continue;
-    keys[keyCount++] = key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos]));
-    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
-      keys[keyCount++] = key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos]));
-  }
-  for (int k = 0; k < keyCount; ++k) {
-    const auto* bucket = buckets_.find(keys[k]);
-    if (!bucket) continue;
+  // buckets to look in (of the kinds in use); test the registrations there.
+  int sources = 0;
+  auto take = [&](std::uint64_t k) {
+    const auto* bucket = buckets_.find(k);
+    if (!bucket || bucket->empty()) return;
+    ++sources;
     for (Registration* r : *bucket)
       if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
+  };
+  if (counts.bySlot[0]) take(key(kind, 0, 0));
+  if (shape.tileX >= 0 && probe.hasTile && counts.bySlot[kTileSlot])
+    take(key(kind, kTileSlot, tileValue(probe.tile)));
+  for (int pos : shape.index) {
+    if (pos < 0 || !counts.bySlot[1 + pos]) continue;
+    take(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos])));
+    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
+      take(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos])));
   }
   if (areaIds) {
+    ++sources;
     for (int id : *areaIds)
       for (auto& r : ids_[id].regs)
         if (r->kind == kind && r->seq < limit && matches(*r, probe, true)) calls.push_back(r.get());
   }
 
   if (calls.size() > 1) {
-    std::sort(calls.begin(), calls.end(),
-              [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
+    // A bucket lists its registrations in order; several need sorting.
+    if (sources > 1)
+      std::sort(calls.begin(), calls.end(),
+                [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
     // One call per trigger id: the first registration of the id stands for it
     // (a registration found through two buckets is one of its id, too).
     const std::uint64_t stamp = ++dispatchStamp_;

@@ -4,7 +4,10 @@
 // Each registration sits in one bucket of its kind, chosen by its most
 // selective filter (instance id before template, a tile for the tile kinds),
 // or in the kind's catch-all bucket. An event looks only in the buckets its
-// own values name, so its cost follows the matches, not the registrations.
+// own values name, and only in the kinds of bucket its kind has in use, so
+// its cost follows the matches, not the registrations; an event of a kind
+// nobody registered costs a load. Dispatch allocates nothing once its
+// buffers have grown.
 //
 //   Probe p{.values = {owner, templateId, unitId}};
 //   triggers.fire(TriggerKind::UnitDestroyed, p, [&](const Registration& r) { call(r); });
@@ -58,6 +61,7 @@ struct Registration {
   // bookkeeping of the index
   std::uint64_t bucket = 0;
   int idIndex = 0;
+  unsigned checked = 0;  // filter positions an event's values are compared at
 };
 
 // An event's values, in the positions of the kind's filters. For has-attacked,
@@ -127,6 +131,7 @@ class Triggers {
   // (see the header).
   template <class Invoke>
   void fire(TriggerKind kind, const Probe& probe, Invoke&& invoke) {
+    if (kinds_[static_cast<int>(kind)].live == 0) return;
     struct Done {
       Triggers& t;
       ~Done() { t.endDispatch(); }
@@ -163,6 +168,15 @@ class Triggers {
   std::size_t beginDispatch(TriggerKind kind, const Probe& probe);
   void endDispatch();
 
+  // Live registrations of a kind, and how many sit in each kind of bucket:
+  // 0 the catch-all, 1 + p by the filter at position p, kTileSlot by tile.
+  struct KindCount {
+    std::uint32_t live = 0;
+    std::array<std::uint32_t, 16> bySlot{};
+  };
+  void count(const Registration& r, int delta);
+
+  std::array<KindCount, kTriggerKindCount> kinds_{};
   std::vector<IdEntry> ids_;
   std::unordered_map<std::string, int> idByName_;
   detail::BucketIndex buckets_;
