@@ -1,9 +1,11 @@
 // The simulated engine's hot paths, each against its target (the names say
-// which; medians of --benchmark_repetitions=5 are the figures that count):
-//   event through one trigger's callback on its fiber and back   <= 150 ns
-//   a wait suspended and resumed by the scheduler                <= 60 ns
-//   the event among 10,000 registrations                         <= 1.5 x among 10
-//   1,000 calls suspended in wait at once                        <= 16 MiB resident
+// which; medians of --benchmark_repetitions=5 on a quiet machine are the
+// figures that count). The README gives the figures of an embedded Lua 5.4
+// for the same paths.
+//   event through its trigger to a callback on a fiber, and back   <= 100 ns
+//   the event among 10,000 registrations                           <= 1.5 x among 10
+//   `wait` through the scheduler                                   <= 43 ns
+//   1,000 calls suspended at once: build, park, tear down          <= 2 ms, <= 2 MiB
 //
 // Events run in games of kGameLength events: every event is journaled as in a
 // real game, but the journal does not grow to the hundreds of megabytes a
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engine/map_script.h"
 #include "shared/units.h"
@@ -57,7 +60,7 @@ constexpr int kGameLength = 20000;
 
 // An event matching one trigger, through the callback on its fiber and back,
 // among that many registrations.
-void BM_EventThroughCallback_max150ns_ratio10kTo10_max1_5(benchmark::State& state) {
+void BM_EventThroughTriggerToCallbackOnFiber_max100ns_ratio10kTo10_max1_5(benchmark::State& state) {
   const int registrations = static_cast<int>(state.range(0));
   auto sim = makeSim(registrations);
   int played = 0;
@@ -73,7 +76,8 @@ void BM_EventThroughCallback_max150ns_ratio10kTo10_max1_5(benchmark::State& stat
   }
   state.SetLabel(std::to_string(registrations) + " registrations");
 }
-BENCHMARK(BM_EventThroughCallback_max150ns_ratio10kTo10_max1_5)->Arg(1)->Arg(10)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_EventThroughTriggerToCallbackOnFiber_max100ns_ratio10kTo10_max1_5)
+    ->Arg(1)->Arg(10)->Arg(1000)->Arg(10000);
 
 // A callback by name with arguments, straight through the callback table.
 void BM_CallbackByName(benchmark::State& state) {
@@ -86,7 +90,7 @@ BENCHMARK(BM_CallbackByName);
 
 // A wait suspended and resumed by the scheduler alone: the fiber switch both ways
 // and the wake-up queue.
-void BM_WaitSuspendResume_max60ns(benchmark::State& state) {
+void BM_WaitThroughScheduler_max43ns(benchmark::State& state) {
   sim::Scheduler scheduler([](const std::string&) {}, [](const std::string&) { return nullptr; },
                            [] { return true; });
   engine::CallbackTable table;
@@ -97,7 +101,7 @@ void BM_WaitSuspendResume_max60ns(benchmark::State& state) {
   double t = 0;
   for (auto _ : state) scheduler.advanceTo(t += 1);
 }
-BENCHMARK(BM_WaitSuspendResume_max60ns);
+BENCHMARK(BM_WaitThroughScheduler_max43ns);
 
 // The same through the whole engine (no target of its own): the script's wait
 // is journaled, and so is each step of the clock a test asks for.
@@ -130,17 +134,48 @@ double residentMiB() {
   return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
-// 1,000 calls suspended at once: the resident memory they add.
-void BM_ThousandWaitingCalls_max16MiB(benchmark::State& state) {
+// 1,000 calls suspended at once, each in its own wait: built (scheduled and
+// started, each journaling its wait), parked, and torn down as the game is
+// destroyed. The time is of a game among others on this thread; the memory,
+// what the parked calls add on a thread of their own, where nothing was
+// reused yet (stacks, heap, journal), so it counts everything they hold.
+void BM_ThousandCallsSuspendedAtOnce_max2ms_max2MiB(benchmark::State& state) {
+  auto park = [](sim::Simulator& sim) {
+    for (int i = 0; i < 1000; ++i) sim.interfaces().scriptManager.sleep(0, "parked");
+    sim.runFor(0);
+  };
+  std::size_t parked = 0;
+  const sim::StackPool::Counts before = sim::StackPool::counts();
+  std::uint64_t games = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    auto sim = makeSim(1);
+    state.ResumeTiming();
+    park(*sim);
+    state.PauseTiming();
+    parked = sim->suspendedCalls().size();
+    state.ResumeTiming();
+    sim.reset();
+    ++games;
+  }
+  const sim::StackPool::Counts& after = sim::StackPool::counts();
+  auto perGame = [&](std::uint64_t a, std::uint64_t b) { return static_cast<double>(a - b) / static_cast<double>(games); };
+  double addedMiB = 0;
+  std::thread([&] {
     auto sim = makeSim(1);
     const double before = residentMiB();
-    for (int i = 0; i < 1000; ++i) sim->interfaces().scriptManager.sleep(0, "parked");
-    sim->runFor(0);
-    state.counters["addedRSS_MiB"] = residentMiB() - before;
-    state.counters["waiting"] = static_cast<double>(sim->suspendedCalls().size());
-  }
+    park(*sim);
+    addedMiB = residentMiB() - before;
+  }).join();
+  state.counters["parked"] = static_cast<double>(parked);
+  state.counters["addedRSS_MiB"] = addedMiB;
+  // How a game's calls were kept and ended: frames moved off their stacks,
+  // ended without unwinding, unwound.
+  state.counters["movedToHeap"] = perGame(after.evicted, before.evicted);
+  state.counters["dropped"] = perGame(after.dropped, before.dropped);
+  state.counters["unwound"] = perGame(after.unwound, before.unwound);
+  if (parked != 1000) state.SkipWithError("the calls did not all park");
 }
-BENCHMARK(BM_ThousandWaitingCalls_max16MiB)->Iterations(1);
+BENCHMARK(BM_ThousandCallsSuspendedAtOnce_max2ms_max2MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -627,18 +627,23 @@ __attribute__((no_sanitize("address"))) bool Fiber::holdsNothing() const {
   std::uintptr_t ip = 0, rbp = 0;
   if (!frames.read(low + kSavedReturn, ip) || !frames.read(low + kSavedRbp, rbp)) return false;
   std::uintptr_t rsp = low + kContextSize;
-  const void* task = reinterpret_cast<const void*>(task_);
+  const void* const entryFunction = reinterpret_cast<const void*>(&Fiber::entry);
+  const void* const task = reinterpret_cast<const void*>(task_);
+  const FrameRule* rule = &ruleFor(ip);
   for (int depth = 0; depth < 256; ++depth) {
-    const FrameRule& rule = ruleFor(ip);
-    if (!rule.known) return false;
-    if (rule.function == task) return true;  // the task's own frame holds nothing by contract
-    if (!rule.clean) return false;
+    if (!rule->known || rule->function == entryFunction) return false;
     const std::uintptr_t cfa =
-        (rule.cfaRegister == kRsp ? rsp : rbp) + static_cast<std::uintptr_t>(rule.cfaOffset);
+        (rule->cfaRegister == kRsp ? rsp : rbp) + static_cast<std::uintptr_t>(rule->cfaOffset);
     if (cfa <= rsp) return false;
-    if (rule.rbpSaved && !frames.read(cfa + static_cast<std::uintptr_t>(rule.rbpOffset), rbp)) return false;
+    if (rule->rbpSaved && !frames.read(cfa + static_cast<std::uintptr_t>(rule->rbpOffset), rbp)) return false;
     if (!frames.read(cfa - 8, ip)) return false;
     rsp = cfa;
+    const FrameRule* caller = &ruleFor(ip);
+    // The frame entry called: the task's own holds nothing by contract; any
+    // other (the task went on into it by a tail call) is read as the rest.
+    if (caller->known && caller->function == entryFunction) return rule->function == task || rule->clean;
+    if (!rule->clean) return false;
+    rule = caller;
   }
   return false;
 }

@@ -77,12 +77,13 @@ class StackPool {
   StackPool& operator=(const StackPool&) = delete;
 
   std::size_t stacks() const { return stacks_.size(); }
-  // Counts, for tests and benchmarks: suspended tasks moved to the heap and
-  // back, and ended tasks dropped without unwinding or unwound.
+  // Counts of every pool on this thread, for tests and benchmarks: suspended
+  // tasks moved to the heap and back, ended tasks dropped without unwinding
+  // and ended tasks unwound.
   struct Counts {
     std::uint64_t evicted = 0, restored = 0, dropped = 0, unwound = 0;
   };
-  const Counts& counts() const { return counts_; }
+  static const Counts& counts() { return counts_; }
 
  private:
   friend class Fiber;
@@ -103,8 +104,10 @@ class StackPool {
   std::vector<Stack*> free_;
   std::size_t resident_;
   std::size_t hand_ = 0;  // where the search for a fiber to move out goes on
-  Counts counts_;
+  static thread_local Counts counts_;
 };
+
+inline thread_local StackPool::Counts StackPool::counts_;
 
 class Fiber {
  public:

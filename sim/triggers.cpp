@@ -220,7 +220,7 @@ void Triggers::clear() {
   live_ = 0;
 }
 
-bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
+inline bool Triggers::matches(const Registration& r, const Probe& p, bool inArea) {
   for (unsigned m = r.checked; m; m &= m - 1) {
     const int i = __builtin_ctz(m);
     const int f = r.filters[i];
@@ -255,44 +255,51 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   if (scratch_.size() <= slot) scratch_.resize(slot + 1);
   std::vector<Registration*>& calls = scratch_[slot];
   calls.clear();
+  ++dispatching_;
 
+  // Each registration sits in one bucket: the event's values name the few
+  // buckets to look in, of the kinds of bucket in use.
+  const detail::BucketIndex::Bucket* found[2 + 2 * 3];
+  int sources = 0;
+  auto look = [&](std::uint64_t k) {
+    const auto* bucket = buckets_.find(k);
+    if (bucket && !bucket->empty()) found[sources++] = bucket;
+  };
+  if (counts.bySlot[0]) look(key(kind, 0, 0));
+  if (shape.tileX >= 0 && probe.hasTile && counts.bySlot[kTileSlot])
+    look(key(kind, kTileSlot, tileValue(probe.tile)));
+  for (int pos : shape.index) {
+    if (pos < 0 || !counts.bySlot[1 + pos]) continue;
+    look(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos])));
+    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
+      look(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos])));
+  }
   // Registrations whose id's area holds the tile.
   const std::vector<int>* areaIds = nullptr;
   if (shape.area && probe.hasTile && !areaIndex_.empty()) {
     auto it = areaIndex_.find(areaKey(probe.tile));
     if (it != areaIndex_.end() && !it->second.empty()) areaIds = &it->second;
   }
-  auto inArea = [&](const Registration& r) {
-    return areaIds && std::find(areaIds->begin(), areaIds->end(), r.idIndex) != areaIds->end();
-  };
-  // Each registration sits in one bucket: the event's values name the few
-  // buckets to look in (of the kinds in use); test the registrations there.
-  int sources = 0;
-  auto take = [&](std::uint64_t k) {
-    const auto* bucket = buckets_.find(k);
-    if (!bucket || bucket->empty()) return;
-    ++sources;
-    for (Registration* r : *bucket)
-      if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
-  };
-  if (counts.bySlot[0]) take(key(kind, 0, 0));
-  if (shape.tileX >= 0 && probe.hasTile && counts.bySlot[kTileSlot])
-    take(key(kind, kTileSlot, tileValue(probe.tile)));
-  for (int pos : shape.index) {
-    if (pos < 0 || !counts.bySlot[1 + pos]) continue;
-    take(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos])));
-    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
-      take(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos])));
-  }
-  if (areaIds) {
-    ++sources;
+
+  if (!areaIds) {
+    for (int b = 0; b < sources; ++b)
+      for (Registration* r : *found[b])
+        if (r->seq < limit && matches(*r, probe, false)) calls.push_back(r);
+  } else {
+    auto inArea = [&](const Registration& r) {
+      return std::find(areaIds->begin(), areaIds->end(), r.idIndex) != areaIds->end();
+    };
+    for (int b = 0; b < sources; ++b)
+      for (Registration* r : *found[b])
+        if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
     for (int id : *areaIds)
       for (auto& r : ids_[id].regs)
         if (r->kind == kind && r->seq < limit && matches(*r, probe, true)) calls.push_back(r.get());
+    ++sources;
   }
 
   if (calls.size() > 1) {
-    // A bucket lists its registrations in order; several need sorting.
+    // A bucket lists its registrations in order; from several they need sorting.
     if (sources > 1)
       std::sort(calls.begin(), calls.end(),
                 [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
@@ -308,13 +315,11 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
     }
     calls.resize(kept);
   }
-
-  ++dispatching_;
   return slot;
 }
 
 void Triggers::endDispatch() {
-  if (--dispatching_ == 0) graveyard_.clear();
+  if (--dispatching_ == 0 && !graveyard_.empty()) graveyard_.clear();
 }
 
 std::vector<const Registration*> Triggers::all() const {

@@ -88,3 +88,23 @@ TEST(CallbackTable, LambdasAndStableLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function whose parameters refer into the argument list needs the list
+// for as long as it runs; the others have copied what they need once called.
+TEST(CallbackTable, KnowsWhichFunctionsReadTheirArgumentsOnceCalled) {
+  Recorder r;
+  CallbackTable table;
+  table.add("none", [] {});
+  table.add("numbers", [](int, double, bool) {});
+  table.add("copies", [](const std::string&, const IntList&, const UnitPtr&) {});
+  table.add("member", &r, &Recorder::mixed);
+  table.add("value", [](int, const Value&) {});
+  table.add("view", [](std::string_view) {});
+  for (const char* name : {"none", "numbers", "copies", "member"})
+    EXPECT_FALSE(table.find(name)->keepsArguments()) << name;
+  for (const char* name : {"value", "view"}) EXPECT_TRUE(table.find(name)->keepsArguments()) << name;
+}
+
+}  // namespace

@@ -133,6 +133,57 @@ TEST_F(SimTest, SuspendedCallsUnwindWhenTheGameEnds) {
   EXPECT_TRUE(sim.idle());
 }
 
+// Callbacks that wait holding their argument: as a plain value (the call
+// keeps a copy of the event's list) or as a unit (made before the call runs).
+class KeepingScript : public engine::MapScript {
+ public:
+  static constexpr int kCalls = 40;  // more than the stacks the sim keeps
+  explicit KeepingScript(const engine::EngineInterfaces& e) : MapScript("ProbeMap", e) {
+    exposeFunction("onGameStart", [this] {
+      for (int i = 0; i < kCalls; ++i)
+        sm.addOnUnitSelectedTrigger(-1, -1, -1, i % 2 ? "byValue" : "byUnit", "t" + std::to_string(i));
+    });
+    exposeFunction("byValue", [this](const engine::Value& u) {
+      sm.wait(1);
+      sm.log("value " + std::to_string(unitOf(u)->getId()));
+    });
+    exposeFunction("byUnit", [this](const engine::UnitPtr& u) {
+      sm.wait(1);
+      sm.log("unit " + std::to_string(u->getId()));
+    });
+  }
+};
+
+TEST_F(SimTest, WaitingCallsKeepTheirArgumentsAfterTheEventIsOver) {
+  unit(1, Units::L_INFANTRY_MG, 0, 2, 2);
+  sim.load<KeepingScript>();
+  sim.startGame();
+  mark = sim.journal().size();
+  ASSERT_TRUE(sim.selectUnit(1));
+  ASSERT_EQ(sim.suspendedCalls().size(), static_cast<std::size_t>(KeepingScript::kCalls));
+  ASSERT_TRUE(sim.selectUnit(1));  // more of the same: the first event's list is long gone
+  sim.runFor(1);
+  std::vector<std::string> expected;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < KeepingScript::kCalls; ++i) expected.push_back(i % 2 ? "value 1" : "unit 1");
+  EXPECT_EQ(logs(), expected);
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(SimTest, AWakeUpInsideACallWhoseStackItHoldsHaltsTheRun) {
+  // Every stack the sim keeps holds a waiting call; the hook's call takes one
+  // of them over, and then runs the clock from inside itself.
+  unit(1, Units::L_INFANTRY_MG, 0, 2, 2);
+  start([](engine::ScriptManager& sm) {
+    hook(sm);
+    for (int i = 0; i < 40; ++i) sm.sleep(0, "waitA");
+  });
+  ASSERT_EQ(sim.suspendedCalls().size(), 40u);
+  inCall([this](engine::ScriptManager&) { sim.runFor(2); });
+  EXPECT_TRUE(sim.halted());
+  EXPECT_NE(sim.haltReason().find("cannot resume inside a running call"), std::string::npos) << sim.haltReason();
+}
+
 // A game that uses every source of order the sim has: interleaved waits, ties
 // in wake-up time, random draws in callbacks, nested events, an exception, the
 // turn loop with the computer's planning and runForPlayer, and a save and

@@ -155,6 +155,21 @@ TEST_F(SimTest, OneIdGroupsKindsAndCallsOncePerEvent) {
   EXPECT_THAT(errors(), IsEmpty());
 }
 
+TEST_F(SimTest, MatchesFromEveryKindOfBucketRunInOrderOfRegistration) {
+  // Filed by instance, by player only, by nothing, by template: one event
+  // finds them in four buckets.
+  unit(1, Units::L_INFANTRY_MG, 0, 2, 2);
+  start([](engine::ScriptManager& sm) {
+    sm.addOnUnitSelectedTrigger(-1, -1, 1, "onUnit", "byInstance");
+    sm.addOnUnitSelectedTrigger(0, -1, -1, "plain", "byPlayer");
+    sm.addOnUnitSelectedTrigger(-1, -1, -1, "other", "any");
+    sm.addOnUnitSelectedTrigger(-1, Units::L_INFANTRY_MG, -1, "onUnit", "byTemplate");
+    sm.addOnUnitSelectedTrigger(-1, -1, 2, "other", "anotherUnit");
+  });
+  ASSERT_TRUE(sim.selectUnit(1));
+  EXPECT_THAT(logs(), ElementsAre("onUnit 1", "plain", "other", "onUnit 1"));
+}
+
 TEST_F(SimTest, RegistrationDuringDispatchFiresFromTheNextEvent) {
   unit(1, Units::L_INFANTRY_MG, 1, 2, 2);
   unit(2, Units::L_INFANTRY_MG, 1, 4, 4);
