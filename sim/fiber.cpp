@@ -11,6 +11,10 @@
 #include <new>
 #include <unordered_map>
 
+#if !defined(__x86_64__) || !defined(__ELF__)
+#error "the stack switch and the reading of suspended frames are written for x86-64 ELF"
+#endif
+
 // The switch, and where a new stack starts: it hands the switch's data (the
 // fiber) to the entry in rbx; nothing returns from there, and unwinders stop.
 extern "C" void sim_fiber_start() noexcept;

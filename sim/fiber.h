@@ -12,8 +12,8 @@
 //   f.resume();                // runs to a suspend (or to the task's end)
 //   f.resume();                // runs to the end; f.idle() is now true
 //
-// The pool keeps a few stacks mapped and reuses them, so starting, suspending
-// and ending a task make no system call. Past that many stacks, a suspended
+// The pool keeps a few stacks mapped and reuses them (from pool to pool on a
+// thread, too), so starting, suspending and ending a task make no system call. Past that many stacks, a suspended
 // task's frames move to the heap (just the bytes in use), and its stack
 // serves the next task; they move back when it is resumed, to the same
 // addresses.
@@ -29,7 +29,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
