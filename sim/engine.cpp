@@ -401,12 +401,17 @@ void Engine::startTurn() {
 }
 
 void Engine::finishTurn() {
+  endRunningTurn();
+  startTurn();
+}
+
+void Engine::endRunningTurn() {
   const int player = currentPlayer();
   Probe p;
   p.values = {player, world.turn, world.round};
   fire(TriggerKind::TurnEnd, p, {player, world.turn, world.round});
   ++world.turn;
-  startTurn();
+  world.round = world.turn / 2;
 }
 
 void Engine::expireSubtitle() {

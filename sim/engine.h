@@ -293,6 +293,8 @@ class Engine final : public engine::ScriptManager,
   void enterTile(UnitRecord& unit);
   void startTurn();
   void finishTurn();
+  // The first half of finishTurn: turn-end triggers, then the turn number moves on.
+  void endRunningTurn();
   // After an outside event: due calls, turns the script ended, the end of the game.
   void afterEvent();
   // Lets the clock run; after each batch of due calls that leaves no call

@@ -216,6 +216,28 @@ void Simulator::endTurn(int count) {
   }
 }
 
+void Simulator::endTurn(int count, const std::function<void()>& atComputerTurnEnd) {
+  for (int i = 0; i < count && !engine_->stopped(); ++i) {
+    if (!atComputerTurnEnd || engine_->currentPlayer() != 1) {
+      endTurn(1);
+      continue;
+    }
+    // One event in two halves, so that the hook may replace the engine between them;
+    // nothing runs between the halves that would not have run after the turn start.
+    detail::Engine* en = engine_.get();
+    en->record(JournalEntry::Kind::Event, "end-turn");
+    ++en->eventDepth;
+    en->endRunningTurn();
+    --en->eventDepth;
+    if (!en->stopped() && en->scheduler.waitingCount() == 0) atComputerTurnEnd();
+    en = engine_.get();
+    ++en->eventDepth;
+    en->startTurn();
+    --en->eventDepth;
+    en->afterEvent();
+  }
+}
+
 // ---- Events --------------------------------------------------------------------------------
 
 Outcome Simulator::destroyUnit(int unitId) {

@@ -166,6 +166,12 @@ class Simulator {
   bool settle(double maxSeconds, const std::function<void()>& whenNothingWaits);
   // Ends the running turn count times (each: turn-end triggers, next turn starts).
   void endTurn(int count = 1);
+  // The same, calling atComputerTurnEnd each time the computer's turn has ended (its
+  // turn-end triggers fired) and before player 0's turn starts, when no call is
+  // suspended in `wait`: the moment a player could save before his turn. It is called
+  // outside any script call, so it may save and resume; the turn then starts in the
+  // resumed game.
+  void endTurn(int count, const std::function<void()>& atComputerTurnEnd);
 
   // ---- Events --------------------------------------------------------------------------------
   Outcome destroyUnit(int unitId);

@@ -141,7 +141,7 @@ void test::startVictoryCutscene() {
 // =============================================================================================
 
 // No queue trigger to remove here: the defeat only waits for player 0's turn.
-void test::transitionToFail() { sm.runForPlayer(0, kMissionFailed); }
+void test::transitionToFailSteps() { sm.runForPlayer(0, kMissionFailed); }
 
 // =============================================================================================
 // Developer hooks (nothing calls them)

@@ -790,12 +790,6 @@ void Map_L4_2::startVictoryCutscene() {
 // Defeat
 // =============================================================================================
 
-void Map_L4_2::transitionToFail() {
-  if (failScheduled_) return;
-  failScheduled_ = true;
-  MissionScript::transitionToFail();
-}
-
 void Map_L4_2::onAirfieldDestroyed() {
   sm.removeTrigger("onAirfieldDestroyed");
   utils.setMissionStatus(missionIds::PROTECT_AIRFIELD, MissionStatus::FAILED);

@@ -176,10 +176,6 @@ class Map_L4_2 : public MissionScript {
   // ---- Defeat --------------------------------------------------------------------------------
   //
   // missionFailed and the four attack warnings are MissionScript's.
-
-  // One loss event may reach this by two registrations (an engineer on foot);
-  // the defeat is scheduled once.
-  void transitionToFail() override;
   void onAirfieldDestroyed();
 
   // ---- Developer aids ------------------------------------------------------------------------
@@ -283,7 +279,6 @@ class Map_L4_2 : public MissionScript {
   Cutscene cutscene(const char* name, void (Map_L4_2::*fn)());
 
   const MissionTable missions;
-  bool failScheduled_ = false;
 };
 
 void registerMap_L4_2(engine::MapRegistry& registry);

@@ -542,14 +542,6 @@ void Map_L5_1::checkForEnd() {
   }
 }
 
-// Two roads lead here (the last unit lost, the third delivery), and a crate of the
-// player's lost after its last unit runs checkForEnd again: the defeat shows once.
-void Map_L5_1::transitionToFail() {
-  if (failing) return;
-  failing = true;
-  MissionScript::transitionToFail();
-}
-
 // =============================================================================================
 // Unit aids and developer hooks
 // =============================================================================================

@@ -633,13 +633,6 @@ void Map_L5_2::checkForVictory() {
 
 // victoryEndGame and missionFailed are MissionScript's.
 
-// The leader tank and the headquarters share the defeat trigger; it goes with
-// the first loss, so a second one does not run the defeat again.
-void Map_L5_2::transitionToFail() {
-  MissionScript::transitionToFail();
-  sm.removeTrigger(kTransitionToFail);
-}
-
 // =============================================================================================
 // Unit aids
 // =============================================================================================

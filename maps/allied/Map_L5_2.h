@@ -175,8 +175,6 @@ class Map_L5_2 : public MissionScript {
   // ---- End of game ---------------------------------------------------------------------------
 
   void checkForVictory();
-  // Disarms the defeat trigger before the defeat runs, so a second loss plays nothing.
-  void transitionToFail() override;
 
   // ---- Unit aids -----------------------------------------------------------------------------
 

@@ -406,7 +406,7 @@ void Map_X1_1::startVictoryCutscene() {
 
 // The howitzers' mission is won by keeping them to the end; the kill count
 // keeps whatever status it reached.
-void Map_X1_1::victoryEndGame() {
+void Map_X1_1::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::keepArty);
   showEndingText(Text::T_MISSION_VICTORY);
@@ -422,13 +422,9 @@ Cutscene Map_X1_1::victoryCutscene() {
 
 // The ending function of the keep-alive mission: it runs from the cutscene
 // queue, in the player's turn, so "showCutscenes" stays registered.
-void Map_X1_1::missionFailed() {
+void Map_X1_1::missionFailedSteps() {
   utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::FAILED);
-  MissionScript::missionFailed();
-}
-
-Cutscene Map_X1_1::missionFailedCutscene() {
-  return Cutscene::of("missionFailed", this, &Map_X1_1::missionFailed);
+  MissionScript::missionFailedSteps();
 }
 
 void registerMap_X1_1(engine::MapRegistry& registry) { registry.add<Map_X1_1>("Map_X1_1"); }

@@ -569,7 +569,7 @@ void Map_X1_3::startVictoryCutscene() {
 }
 
 // The base held to the end; the own airfield too, unless it was lost.
-void Map_X1_3::victoryEndGame() {
+void Map_X1_3::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::defBase);
   utils.missionCheckerAccomplish(missionIds::defAirfield);
