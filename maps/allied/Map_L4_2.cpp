@@ -1,6 +1,7 @@
 #include "maps/allied/Map_L4_2.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "shared/constants.h"
 #include "shared/text.h"
@@ -868,19 +869,32 @@ void Map_L4_2::storeValues() {
   storeIntList("_playerRepairedFactoryUnits", _playerRepairedFactoryUnits);
 }
 
+// Counts are read back within what the map can reach: they become mission targets
+// and progress, and a damaged save must not leave a mission that can never end.
+int Map_L4_2::readCount(const char* key, int start, int low, int high) {
+  return Saved<int>(sm, key, start, SavedRange{low, high}).get();
+}
+
 void Map_L4_2::loadValues() {
-  enemyAttackWaveGeneratedSquadId = readValue<int>("enemyAttackWaveGeneratedSquadId");
-  enemyUnitsDestroyed = readValue<int>("enemyUnitsDestroyed");
-  enemyUnitsSpawned = readValue<int>("enemyUnitsSpawned");
-  cometTankUnitsLeftForEscort = readValue<int>("cometTankUnitsLeftForEscort");
-  cometTankUnitsLeftForUpgrade = readValue<int>("cometTankUnitsLeftForUpgrade");
-  cometTankUnitsUpgraded = readValue<int>("cometTankUnitsUpgraded");
-  factoriesRepaired = readValue<int>("factoriesRepaired");
-  cometTanksEscorted = readValue<int>("cometTanksEscorted");
+  enemyAttackWaveGeneratedSquadId =
+      readCount("enemyAttackWaveGeneratedSquadId", ENEMY_ATTACKER_INIT_SQUAD_ID,
+                ENEMY_ATTACKER_INIT_SQUAD_ID, std::numeric_limits<int>::max());
+  enemyUnitsDestroyed = readCount("enemyUnitsDestroyed", 0, 0, ENEMY_ATTACKERS_TO_DEFEAT);
+  enemyUnitsSpawned = readCount("enemyUnitsSpawned", 0, 0, ENEMY_ATTACKERS_TO_DEFEAT);
+  cometTankUnitsLeftForEscort = readCount("cometTankUnitsLeftForEscort",
+                                          NUMBER_OF_COMET_TANK_UNITS, 0,
+                                          NUMBER_OF_COMET_TANK_UNITS);
+  cometTankUnitsLeftForUpgrade = readCount("cometTankUnitsLeftForUpgrade",
+                                           NUMBER_OF_COMET_TANK_UNITS, 0,
+                                           NUMBER_OF_COMET_TANK_UNITS);
+  cometTankUnitsUpgraded = readCount("cometTankUnitsUpgraded", 0, 0, COMET_TANKS_TO_UPGRADE);
+  factoriesRepaired = readCount("factoriesRepaired", 0, 0, FACTORY_UNITS_TO_REPAIR);
+  cometTanksEscorted = readCount("cometTanksEscorted", 0, 0, NUMBER_OF_COMET_TANK_UNITS);
   cityArrivalCutsceneShown = readValue<bool>("cityArrivalCutsceneShown");
   engineerUnitIdForCutscene = readValue<int>("engineerUnitIdForCutscene");
   factoryUnitIdForCutscene = readValue<int>("factoryUnitIdForCutscene");
-  engineerUnitsLeft = readValue<int>("engineerUnitsLeft");
+  engineerUnitsLeft = readCount("engineerUnitsLeft", NUMBER_OF_ENGINEER_UNITS, 0,
+                                NUMBER_OF_ENGINEER_UNITS);
   cometUnitIdForUpgradeCutscene = readValue<int>("cometUnitIdForUpgradeCutscene");
   factoryUnitIdForUpgradeCutscene = readValue<int>("factoryUnitIdForUpgradeCutscene");
   _playerConvoyUnits = readIntList("_playerConvoyUnits");
