@@ -116,10 +116,17 @@ void Map_L4_3::storeValues() {
   _enemyReinforcementUnits = storeValue("_enemyReinforcementUnits", IntList{});
 }
 
+// Counts are read back within what the map can reach: they become mission progress,
+// and a damaged save must not leave a count past its target or below nothing.
+int Map_L4_3::readCount(const char* key, int high) {
+  return Saved<int>(sm, key, 0, SavedRange{0, high}).get();
+}
+
 void Map_L4_3::loadValues() {
-  enemyHqDefendersDestroyed = readValue<int>("enemyHqDefendersDestroyed");
-  enemyFrontTrenchUnitsDestroyed = readValue<int>("enemyFrontTrenchUnitsDestroyed");
-  supplyCratesCaptured = readValue<int>("supplyCratesCaptured");
+  enemyHqDefendersDestroyed = readCount("enemyHqDefendersDestroyed", ENEMY_HQ_DEFENDERS_TO_DESTROY);
+  enemyFrontTrenchUnitsDestroyed =
+      readCount("enemyFrontTrenchUnitsDestroyed", ENEMY_FRONT_TRENCH_UNITS_TO_DESTROY);
+  supplyCratesCaptured = readCount("supplyCratesCaptured", SUPPLY_CRATES_TO_CAPTURE);
   enemyHqIsCapturedDestroyed = readValue<bool>("enemyHqIsCapturedDestroyed");
   enemySupplyDepotIsCapturedDestroyed = readValue<bool>("enemySupplyDepotIsCapturedDestroyed");
   enemyReinforcementWaveSpawnIsActive = readValue<bool>("enemyReinforcementWaveSpawnIsActive");
@@ -130,7 +137,6 @@ void Map_L4_3::loadValues() {
   enemyReinforcementCutsceneShown = readValue<bool>("enemyReinforcementCutsceneShown");
   crossingCutsceneShown = readValue<bool>("crossingCutsceneShown");
   _enemyReinforcementUnits = readValue<IntList>("_enemyReinforcementUnits");
-
 }
 
 // =============================================================================================

@@ -124,6 +124,7 @@ class Map_L4_3 : public MissionScript {
   void onGameStart();
   void storeValues();
   void loadValues();
+  int readCount(const char* key, int high);
 
   // ---- Triggers ----------------------------------------------------------------------------
 

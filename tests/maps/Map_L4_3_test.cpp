@@ -518,4 +518,46 @@ TEST_F(Map_L4_3_Test, ABomberTileTakenSpawnsNothingAndTriesAgain) {
   EXPECT_TRUE(dictBool("westernAirfieldPlaneWaveIsAlive"));
 }
 
+// ---- Saved values ---------------------------------------------------------------------------
+
+// A count a damaged save holds out of range is read back within it, as the
+// setters would have kept it, and the log says so.
+struct SavedRangeCase {
+  const char* name;
+  const char* key;
+  int stored;
+  int readAs;
+  int (Map::*getter)() const;
+};
+
+class Map_L4_3_Test_SavedRange : public Map_L4_3_Test,
+                           public ::testing::WithParamInterface<SavedRangeCase> {};
+
+TEST_P(Map_L4_3_Test_SavedRange, IsClampedWhenReadBack) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  sim.interfaces().scriptManager.storeToDict(c.key, engine::DictValue(c.stored));
+  saveAndResume();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ((scriptAs<Map>().*c.getter)(), c.readAs);
+  EXPECT_TRUE(sim.journal().contains(std::string("saved value ") + c.key + " out of range: " +
+                                     std::to_string(c.stored) + ", read as " +
+                                     std::to_string(c.readAs)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Map_L4_3_Test_SavedRange,
+    ::testing::Values(
+        SavedRangeCase{"DefendersPastTheTarget", "enemyHqDefendersDestroyed", 40, 15,
+                       &Map::getEnemyHqDefendersDestroyed},
+        SavedRangeCase{"DefendersBelowNothing", "enemyHqDefendersDestroyed", -5, 0,
+                       &Map::getEnemyHqDefendersDestroyed},
+        SavedRangeCase{"TrenchLossesPastTheTarget", "enemyFrontTrenchUnitsDestroyed", 16, 15,
+                       &Map::getEnemyFrontTrenchUnitsDestroyed},
+        SavedRangeCase{"CratesPastTheTarget", "supplyCratesCaptured", 4, 3,
+                       &Map::getSupplyCratesCaptured},
+        SavedRangeCase{"CratesBelowNothing", "supplyCratesCaptured", -2, 0,
+                       &Map::getSupplyCratesCaptured}),
+    test_support::ByName());
+
 }  // namespace
