@@ -775,4 +775,27 @@ TEST_F(MapL1_3Test, AWaveThatPlacesNoPlaneIsSentAgainAtTheNextComputerTurn) {
   EXPECT_EQ(south->asList().at(F::waveSpawned - 1), 1);
 }
 
+// Only one convoy gun placed (the road from the map's edge held all round): the
+// target is that gun, and destroying it accomplishes the mission with its gold.
+TEST_F(MapL1_3Test, TheConvoysTargetIsTheGunsPlaced) {
+  startAndPlayIntro();
+  airfieldCutscene();
+  int id = 900;  // placed ids stay below the first spawn id
+  for (int y = 0; y <= 9; ++y) {
+    for (int x = 11; x <= 18; ++x, ++id) {
+      if (x == 15 && y == 0) continue;  // the spawn tile itself stays free
+      sim.placeUnit(test_support::unit(id, Units::X_INFANTRY_MG, 1, 99, x, y));
+    }
+  }
+  toTurn(sim.currentRound() + Map::ROUND_OF_ENEMY_CONVOY_SPAWN, 0);
+  const engine::IntList convoy = script().enemyConvoyUnits();
+  ASSERT_EQ(convoy.size(), 1u);
+  EXPECT_EQ(mission(M::DESTROY_CONVOY).maximum, 1);
+  const long long gold = sim.gold(0);
+  ASSERT_TRUE(sim.destroyUnit(convoy[0]));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_CONVOY), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.gold(0) - gold, 500);
+}
+
 }  // namespace
