@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScenarioCase{"scenarios/Map_L2_1_defeat_leader.scn", false},
                       ScenarioCase{"scenarios/Map_L2_1_defeat_leader.scn", true},
                       ScenarioCase{"scenarios/Map_L2_1_resume.scn", false},
-                      ScenarioCase{"scenarios/Map_L2_1_resume.scn", true}),
+                      ScenarioCase{"scenarios/Map_L2_1_resume.scn", true},
+                      ScenarioCase{"scenarios/Map_L2_1_outposts_last.scn", false},
+                      ScenarioCase{"scenarios/Map_L2_1_outposts_last.scn", true}),
     test_support::scenarioCaseName);
 
 // ---- The plateau: two squads, one outpost ---------------------------------------------------
