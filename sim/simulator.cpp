@@ -717,7 +717,12 @@ bool Simulator::triggerRegistered(std::string_view triggerId) const {
 std::size_t Simulator::errorCount(std::size_t from) const {
   const auto& entries = engine_->journal.entries();
   std::size_t n = 0;
-  for (std::size_t i = from; i < entries.size(); ++i) n += entries[i].kind == JournalEntry::Kind::Error ? 1 : 0;
+  for (std::size_t i = from; i < entries.size(); ++i) {
+    const JournalEntry& entry = entries[i];
+    // The script's own reports of a fault (the mission library's "error: ..." lines).
+    const bool reported = entry.kind == JournalEntry::Kind::Log && entry.text().starts_with("error: ");
+    n += entry.kind == JournalEntry::Kind::Error || reported ? 1 : 0;
+  }
   return n;
 }
 

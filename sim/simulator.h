@@ -260,7 +260,8 @@ class Simulator {
   // Faults of the script or of the run in the journal from entry `from` on: an
   // unknown callback, an exception escaping a call, a wait outside a call, a
   // scripted random value out of range, a call past the limit of operations, a
-  // halt. Refusals of the engine (a scripted move with no free tile, a spawn
+  // halt, a log line of the script that starts with "error: ". Refusals of the
+  // engine (a scripted move with no free tile, a spawn
   // with nowhere to stand) are journaled as operations and are no errors.
   std::size_t errorCount(std::size_t from = 0) const;
   // The run cannot go on: more than Scheduler::kMaxWaiting calls waiting at

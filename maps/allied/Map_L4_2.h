@@ -273,8 +273,6 @@ class Map_L4_2 : public MissionScript {
   void refitCometAtFactory(int cometId, int factoryId);
   // Both factory areas, as at game start.
   void addFactoryAreaTriggers();
-  // After a resume: the hand-over cutscenes and endings that were due and never played.
-  void requeueDueEntries();
 
   Cutscene cutscene(const char* name, void (Map_L4_2::*fn)());
 
