@@ -632,11 +632,7 @@ TEST_P(MapL1_1Order, TheMapIsStillWonOnce) {
   destroySquads({1, 2, 3, 4, 5, 6, 7});
   ASSERT_TRUE(sim.settle());
   EXPECT_FALSE(sim.gameOver());
-  if (c.savedAtComputerTurnEnd) {
-    sim.endTurn(1, [&] { saveAndResume(); });
-  } else {
-    sim.endTurn();
-  }
+  endComputerTurn(c.savedAtComputerTurnEnd);
   ASSERT_TRUE(sim.settle());
 
   EXPECT_TRUE(sim.gameOver());

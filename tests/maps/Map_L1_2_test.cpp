@@ -797,11 +797,7 @@ TEST_P(MapL1_2BothEndings, TheFirstQueuedEndingHolds) {
   if (!c.leaderFirst) ASSERT_TRUE(sim.destroyUnit(kLeader));
   ASSERT_TRUE(sim.settle());
   EXPECT_FALSE(sim.gameOver());
-  if (c.savedAtComputerTurnEnd) {
-    sim.endTurn(1, [&] { saveAndResume(); });
-  } else {
-    sim.endTurn();
-  }
+  endComputerTurn(c.savedAtComputerTurnEnd);
   ASSERT_TRUE(sim.settle());
 
   EXPECT_TRUE(sim.gameOver());

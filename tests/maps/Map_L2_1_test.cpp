@@ -606,11 +606,7 @@ TEST_P(MapL2_1SavedOutposts, TheOutpostsEndingWinsAtThePlayersTurn) {
   destroySquad(S::ENEMY_ARTILLERY_PLATEAU);
   play();
   EXPECT_FALSE(sim.gameOver());
-  if (c.savedAtComputerTurnEnd) {
-    sim.endTurn(1, [&] { saveAndResume(); });
-  } else {
-    sim.endTurn();
-  }
+  endComputerTurn(c.savedAtComputerTurnEnd);
   play();
   EXPECT_TRUE(sim.victory());
   EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_SQUADS), MissionStatus::ACCOMPLISHED);
