@@ -301,13 +301,25 @@ void Map_L5_1::spawnEnemyConvoy() {
                                   1, AiOrder::MOVE);
   sm.enableOrderFlag(orderId, AiOrderFlag::FLAG_MOVE_END_ALL_IN_AREA);
   storeIntList("_enemyConvoyUnits", _enemyConvoyUnits);
-  armCrateArea(enemyConvoyTriggerAreas[static_cast<std::size_t>(getNumberOfEnemyDeliveries())]);
+  if (const TriggerArea* area = nextCrateArea()) armCrateArea(*area);
+}
+
+// The crate area the convoy drives to after its deliveries so far; none past the last
+// (a count only a damaged save can hold here).
+const Map_L5_1::TriggerArea* Map_L5_1::nextCrateArea() {
+  const int deliveries = getNumberOfEnemyDeliveries();
+  if (deliveries < 0 || deliveries >= static_cast<int>(enemyConvoyTriggerAreas.size())) {
+    sm.log("no crate area after " + std::to_string(deliveries) + " deliveries");
+    return nullptr;
+  }
+  return &enemyConvoyTriggerAreas[static_cast<std::size_t>(deliveries)];
 }
 
 // After delivery d (1 or 2): on to crate area d + 1, whatever has become of its crate.
 void Map_L5_1::changeOrderForEnemySquad() {
-  const TriggerArea& area =
-      enemyConvoyTriggerAreas[static_cast<std::size_t>(getNumberOfEnemyDeliveries())];
+  const TriggerArea* next = nextCrateArea();
+  if (!next) return;
+  const TriggerArea& area = *next;
   sm.removeAllOrders(enemySquadIds::CONVOY);
   const int orderId =
       sm.addOrder(enemySquadIds::CONVOY, area.x, area.y, -1, area.radius, AiOrder::MOVE);

@@ -147,6 +147,7 @@ class Map_L5_1 : public MissionScript {
   void spawnEnemyExecutioners();
   void spawnEnemyConvoy();
   void changeOrderForEnemySquad();
+  const TriggerArea* nextCrateArea();
   void reduceMovementPointsOfEnemyConvoy();
   void reduceMovementPointsOfUnit(int unitId, double speedFactor);
 
