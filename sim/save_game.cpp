@@ -460,6 +460,7 @@ Outcome Simulator::resume(const std::string& path) {
   e.scheduler.dropAll();
   e.script = std::move(fresh);
   e.world = std::move(world);
+  e.reindex();
   e.triggers.clear();
   for (auto& r : regs) {
     r.resolved = e.script->callbacks().find(r.callback);

@@ -410,11 +410,7 @@ Outcome Simulator::occupy(int emplacementId, int unitId) {
   UnitRecord* u = e.onMapUnit(unitId);
   if (!m) return Outcome::failure(noUnit(emplacementId));
   if (!u) return Outcome::failure(noUnit(unitId));
-  u->onMap = false;
-  u->carrier = m->id;
-  u->x = m->x;
-  u->y = m->y;
-  m->cargo.push_back(u->id);
+  e.seat(*u, *m);
   e.fire(K::UnitOccupied, detail::Engine::unitProbe(*u), {e.world.units[m->id], e.world.units[u->id]});
   return {};
 }
