@@ -56,6 +56,12 @@ bool isSeatTemplate(int templateId) {
   return Units::isEmplacement(templateId) || templateId == Units::TUT_N_EMPLACEMENT_MG_NEST;
 }
 
+bool isHolderTemplate(int templateId) {
+  std::string_view n = templateName(templateId);
+  if (n.starts_with("TUT_")) n.remove_prefix(4);
+  return isSeatTemplate(templateId) || n.starts_with("L_TRUCK_") || n.starts_with("X_TRUCK_");
+}
+
 Engine::Engine()
     : scheduler([this](const std::string& e) { error(e); },
                 [this](const std::string& name) -> const engine::Callback* {

@@ -346,5 +346,6 @@ bool isMineTemplate(int templateId);
 bool isKnownTemplate(int templateId);
 bool isInfantryTemplate(int templateId);
 bool isSeatTemplate(int templateId);  // an emplacement or bunker
+bool isHolderTemplate(int templateId);  // a unit can be put inside: a seat or a truck
 
 }  // namespace sim::detail
