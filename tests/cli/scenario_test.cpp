@@ -21,7 +21,7 @@ damage 30
 controller on
 faction 1 AXIS
 unit 5 L_INFANTRY_MG player 0 squad 2 at 3 4 hp 50.5 hidden uncapturable  # trailing comment
-mine 6 X_INFANTRY_MG player 1 at 3 4
+mine 6 N_MINE_LAND player 1 at 3 4
 smoke 1 1
 start
   destroy squad:2
