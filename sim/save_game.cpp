@@ -344,8 +344,12 @@ World worldFrom(const Field& j) {
   w.nextSandstormId = j.at("nextSandstormId").integer(1, kIntMax);
   j.at("sandstorms").forEach([&](const Field& f) {
     f.sizeExactly(6);
-    const Sandstorm s{f[0].integer(1, w.nextSandstormId - 1), f[1].integer(), f[2].integer(), f[3].integer(),
+    const Sandstorm s{f[0].integer(1, kIntMax - 1), f[1].integer(), f[2].integer(), f[3].integer(),
                       f[4].boolean(), f[5].boolean()};
+    if (s.id >= w.nextSandstormId) {
+      f[0].refuse(std::to_string(s.id) + " is at or above nextSandstormId " + std::to_string(w.nextSandstormId) +
+                  " (numbers would be given again)");
+    }
     if (!w.sandstorms.emplace(s.id, s).second) f[0].refuse("sandstorm " + std::to_string(s.id) + " twice");
   });
   w.turn = j.at("turn").integer(0, kIntMax);
@@ -580,7 +584,11 @@ Outcome Simulator::resume(const std::string& path) {
     j.at("scheduled").forEach([&](const Field& s) {
       ScheduledStart start;
       start.time = s.at("time").number(0);
-      start.seq = s.at("seq").count(1, nextSeq - 1);
+      start.seq = s.at("seq").count(1, std::uint64_t{1} << 62);
+      if (start.seq >= nextSeq) {
+        s.at("seq").refuse(std::to_string(start.seq) + " is at or above nextSeq " + std::to_string(nextSeq) +
+                           " (numbers would be given again)");
+      }
       if (!seqs.insert(start.seq).second) s.at("seq").refuse("two pending calls of sequence number " + std::to_string(start.seq));
       start.name = s.at("name").text();
       start.origin = s.at("origin").text();

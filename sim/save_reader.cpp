@@ -122,7 +122,10 @@ double Field::number(double low, double high) const {
   if (!node_->is_number()) expected("a number");
   const double v = node_->get<double>();
   if (!std::isfinite(v) || v < low || v > high) {
-    refuse(shown() + " is out of range (" + json(low).dump() + " to " + json(high).dump() + ")");
+    auto text = [](double b) {
+      return std::abs(b) < 1e15 && b == std::floor(b) ? std::to_string(static_cast<long long>(b)) : json(b).dump();
+    };
+    refuse(shown() + " is out of range (" + text(low) + " to " + text(high) + ")");
   }
   return v;
 }
