@@ -437,6 +437,20 @@ World worldFrom(const Field& j) {
   return w;
 }
 
+// How many filters a registration of the kind takes (the engine's add... calls).
+int filterCount(TriggerKind kind) {
+  using K = TriggerKind;
+  switch (kind) {
+    case K::GameResume: case K::AiCalculation: case K::DefendHelp: return 0;
+    case K::SquadDestroyed: case K::PlayerSquadDestroyed: case K::UnitPurchased: case K::MineDisarmed:
+    case K::ControllerButtonReleased: return 1;
+    case K::UnitCreated: case K::ControllerSelectedTile: return 2;
+    case K::ButtonSelected: case K::ButtonDeselected: case K::Airstrike: case K::Radar: return 4;
+    case K::EnterTile: case K::DropUnit: case K::Smoke: return 5;
+    default: return 3;  // player, template, instance; turn kinds; tile and player
+  }
+}
+
 // Whether a number in the document is not finite (JSON has none: it would be
 // written as null and never read back); path then names the first.
 bool nonFinite(const json& j, std::string& path) {
@@ -564,9 +578,7 @@ Outcome Simulator::resume(const std::string& path) {
       const std::string kind = t.at("kind").text();
       if (!triggerKindByName(kind, r.kind)) t.at("kind").refuse("unknown trigger kind '" + kind + "'");
       const Field filters = t.at("filters");
-      if (filters.size() > static_cast<std::size_t>(kMaxFilters)) {
-        filters.refuse("a trigger takes at most " + std::to_string(kMaxFilters) + " filters");
-      }
+      filters.sizeExactly(static_cast<std::size_t>(filterCount(r.kind)));
       for (int f : filters.integers()) r.filters[static_cast<std::size_t>(r.filterCount++)] = f;
       if (const Field flag = t.at("flag"); !flag.isNull()) {
         r.hasFlag = true;
@@ -611,6 +623,8 @@ Outcome Simulator::resume(const std::string& path) {
     clock = j.at("clock").number(0, kMaxClock);
   } catch (const save::Refusal& ex) {
     return refuse(ex.what());
+  } catch (const std::exception& ex) {
+    return refuse(std::string("cannot be read: ") + ex.what());
   }
 
   std::unique_ptr<engine::MapScript> fresh = e.factory(interfaces());

@@ -283,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         MeaninglessFile{"PendingCallAtNoTime", [](nlohmann::json& s) { s["scheduled"][0]["time"] = nullptr; },
                         "scheduled[0].time"},
         MeaninglessFile{"ClockOf1e308", [](nlohmann::json& s) { s["clock"] = 1e308; }, "clock"},
+        MeaninglessFile{"TriggerOfTooFewFilters",
+                        [](nlohmann::json& s) { s["triggers"][1]["filters"] = nlohmann::json::array({10, 10}); },
+                        "triggers[1].filters"},
         MeaninglessFile{"HealthNull", [](nlohmann::json& s) { firstUnit(s)["health"] = nullptr; },
                         "world.units[0].health"}),
     test_support::ByName());
