@@ -567,8 +567,10 @@ Outcome Simulator::resume(const std::string& path) {
         document.at("format").get<std::string>() != kFormat) {
       return refuse("not a save game");
     }
-    if (const Field v = j.at("version"); !document.at("version").is_number_integer() || v.wholeNumber(LLONG_MIN, LLONG_MAX) != kVersion) {
-      return refuse("save format version " + document.at("version").dump() + ", this build reads " + std::to_string(kVersion));
+    (void)j.at("version");  // refused, naming it, when missing
+    if (const json& v = document.at("version"); !v.is_number_integer() || v.get<long long>() != kVersion) {
+      const std::string shown = v.is_number_integer() ? std::to_string(v.get<long long>()) : "of no number";
+      return refuse("save format version " + shown + ", this build reads " + std::to_string(kVersion));
     }
     const std::string map = j.at("map").text();
     if (map != e.mapName) return refuse("a save of map '" + map + "', not of '" + e.mapName + "'");

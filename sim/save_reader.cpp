@@ -44,6 +44,9 @@ std::string Field::path() const {
 void Field::refuse(const std::string& why) const { throw Refusal(path() + ": " + why); }
 
 std::string Field::shown() const {
+  // Lists and records by their size only: printing one nested deep would go as deep.
+  if (node_->is_array()) return node_->empty() ? "[]" : "a list of " + std::to_string(node_->size());
+  if (node_->is_object()) return node_->empty() ? "{}" : "a record of " + std::to_string(node_->size()) + " keys";
   std::string text = node_->dump();
   if (text.size() > 40) text = text.substr(0, 37) + "...";
   return text;

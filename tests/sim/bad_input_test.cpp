@@ -281,6 +281,17 @@ TEST_F(SaveFiles, LargerThanASaveHoldsIsNotRead) {
   EXPECT_THAT(r.error, HasSubstr("it is larger than 64 MiB"));
 }
 
+// A value nested far deeper than the format's is refused by its kind, never printed whole.
+TEST_F(SaveFiles, ADeeplyNestedValueIsRefusedWithoutGoingAsDeep) {
+  const std::filesystem::path deep = dir / "deep.json";
+  const std::size_t depth = 200000;
+  std::ofstream(deep) << R"({"format": "mission-sim save", "version": 1, "map": "ProbeMap", "world": )"
+                      << std::string(depth, '[') << std::string(depth, ']') << "}";
+  sim::Outcome r = sim.resume(deep.string());
+  EXPECT_FALSE(r);
+  EXPECT_THAT(r.error, HasSubstr("world: expected a record, found a list of 1"));
+}
+
 // ---- The tile index -----------------------------------------------------------------------
 
 // Whatever happens to the units, a lookup by tile finds what a scan of the world finds.
