@@ -463,17 +463,26 @@ void Engine::startTurn() {
   }
 }
 
+bool Engine::turnsLeft() {
+  if (world.turn < INT_MAX) return true;
+  halt("the turn count reached its limit of " + std::to_string(INT_MAX) + ": the run cannot go on");
+  return false;
+}
+
 void Engine::finishTurn() {
-  if (world.turn >= INT_MAX) {
-    halt("the turn count reached its limit of " + std::to_string(INT_MAX) + ": the run cannot go on");
-    return;
-  }
+  if (!turnsLeft()) return;
+  endRunningTurn();
+  startTurn();
+}
+
+void Engine::endRunningTurn() {
+  if (!turnsLeft()) return;
   const int player = currentPlayer();
   Probe p;
   p.values = {player, world.turn, world.round};
   fire(TriggerKind::TurnEnd, p, {player, world.turn, world.round});
   ++world.turn;
-  startTurn();
+  world.round = world.turn / 2;
 }
 
 void Engine::expireSubtitle() {

@@ -318,6 +318,10 @@ class Engine final : public engine::ScriptManager,
   void enterTile(UnitRecord& unit);
   void startTurn();
   void finishTurn();
+  // Whether the turn count may step on; halts the run at its limit.
+  bool turnsLeft();
+  // The first half of finishTurn: turn-end triggers, then the turn number moves on.
+  void endRunningTurn();
   // After an outside event: due calls, turns the script ended, the end of the game.
   void afterEvent();
   // Lets the clock run; after each batch of due calls that leaves no call

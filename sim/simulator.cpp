@@ -232,6 +232,28 @@ void Simulator::endTurn(int count) {
   }
 }
 
+void Simulator::endTurn(int count, const std::function<void()>& atComputerTurnEnd) {
+  for (int i = 0; i < count && !engine_->stopped(); ++i) {
+    if (!atComputerTurnEnd || engine_->currentPlayer() != 1) {
+      endTurn(1);
+      continue;
+    }
+    // One event in two halves, so that the hook may replace the engine between them;
+    // nothing runs between the halves that would not have run after the turn start.
+    detail::Engine* en = engine_.get();
+    en->record(JournalEntry::Kind::Event, "end-turn");
+    ++en->eventDepth;
+    en->endRunningTurn();
+    --en->eventDepth;
+    if (!en->stopped() && en->scheduler.waitingCount() == 0) atComputerTurnEnd();
+    en = engine_.get();
+    ++en->eventDepth;
+    en->startTurn();
+    --en->eventDepth;
+    en->afterEvent();
+  }
+}
+
 // ---- Events --------------------------------------------------------------------------------
 
 Outcome Simulator::destroyUnit(int unitId) {
@@ -720,7 +742,12 @@ bool Simulator::triggerRegistered(std::string_view triggerId) const {
 std::size_t Simulator::errorCount(std::size_t from) const {
   const auto& entries = engine_->journal.entries();
   std::size_t n = 0;
-  for (std::size_t i = from; i < entries.size(); ++i) n += entries[i].kind == JournalEntry::Kind::Error ? 1 : 0;
+  for (std::size_t i = from; i < entries.size(); ++i) {
+    const JournalEntry& entry = entries[i];
+    // The script's own reports of a fault (the mission library's "error: ..." lines).
+    const bool reported = entry.kind == JournalEntry::Kind::Log && entry.text().starts_with("error: ");
+    n += entry.kind == JournalEntry::Kind::Error || reported ? 1 : 0;
+  }
   return n;
 }
 

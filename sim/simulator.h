@@ -169,6 +169,12 @@ class Simulator {
   bool settle(double maxSeconds, const std::function<void()>& whenNothingWaits);
   // Ends the running turn count times (each: turn-end triggers, next turn starts).
   void endTurn(int count = 1);
+  // The same, calling atComputerTurnEnd each time the computer's turn has ended (its
+  // turn-end triggers fired) and before player 0's turn starts, when no call is
+  // suspended in `wait`: the moment a player could save before his turn. It is called
+  // outside any script call, so it may save and resume; the turn then starts in the
+  // resumed game.
+  void endTurn(int count, const std::function<void()>& atComputerTurnEnd);
 
   // ---- Events --------------------------------------------------------------------------------
   Outcome destroyUnit(int unitId);
@@ -258,7 +264,8 @@ class Simulator {
   // Faults of the script or of the run in the journal from entry `from` on: an
   // unknown callback, an exception escaping a call, a wait outside a call, a
   // scripted random value out of range, a call past the limit of operations, a
-  // halt. Refusals of the engine (a scripted move with no free tile, a spawn
+  // halt, a log line of the script that starts with "error: ". Refusals of the
+  // engine (a scripted move with no free tile, a spawn
   // with nowhere to stand) are journaled as operations and are no errors.
   std::size_t errorCount(std::size_t from = 0) const;
   // The run cannot go on: more than Scheduler::kMaxWaiting calls waiting at

@@ -422,7 +422,7 @@ void Map_L1_2::startVictoryCutscene() {
 }
 
 // The keep-alive mission earns its reward only here, if it is still open.
-void Map_L1_2::victoryEndGame() {
+void Map_L1_2::victoryEndGameSteps() {
   utils.hideDialogue();
   const int status = sm.getMissionStatus(missionIds::DO_NOT_LOSE_WOLVERINES);
   if (status == MissionStatus::IN_PROGRESS || status == MissionStatus::NOT_STARTED) {

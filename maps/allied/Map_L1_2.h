@@ -116,7 +116,7 @@ class Map_L1_2 : public MissionScript {
 
   void checkForVictory();
   void startVictoryCutscene();
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Getters and setters -----------------------------------------------------------------
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/units.h"
 
 namespace maps {
@@ -41,6 +40,14 @@ Map_L5_1::Map_L5_1(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeShowParameters();
   // Defined for the designers, registered on no trigger: this map warns of nothing.
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
+  addQueueableCutscenes(
+      {Cutscene::of("startSecondaryIntroCutscene", this, &Map_L5_1::startSecondaryIntroCutscene),
+       Cutscene::of("playEnemyConvoyArrivalCutscene", this,
+                    &Map_L5_1::playEnemyConvoyArrivalCutscene),
+       Cutscene::of("playEnemyConvoySightedCutscene", this,
+                    &Map_L5_1::playEnemyConvoySightedCutscene),
+       deliveryCutscene(), outpostsEnd(),
+       Cutscene::of("startVictoryCutscene", this, &Map_L5_1::startVictoryCutscene)});
 }
 
 // =============================================================================================
@@ -97,9 +104,6 @@ void Map_L5_1::loadValues() {
   _enemyConvoyUnits = readIntList("_enemyConvoyUnits");
   _enemyExecutionerUnits = readIntList("_enemyExecutionerUnits");
   _enemyMaskedUnits = readIntList("_enemyMaskedUnits");
-  // The third outpost lost in the computer's turn queued mission 3's ending for the
-  // player's turn; a game saved in between would lose it with the queue.
-  requeueReachedEnding(sm, utils, missionIds::DESTROY_ENEMY_OUTPOSTS, outpostsEnd());
 }
 
 // =============================================================================================
@@ -327,14 +331,14 @@ void Map_L5_1::reduceMovementPointsOfUnit(int unitId, double speedFactor) {
 // An objective reached during its briefing stays reached: the base may be taken, or
 // the outposts wiped out, while the intro still plays.
 void Map_L5_1::startMission(int missionId) {
-  if (!openMission(missionId)) return;
-  if (missionId != missionIds::DESTROY_ENEMY_OUTPOSTS) return;
-  utils.setMissionProgress(missionIds::DESTROY_ENEMY_OUTPOSTS, getEnemyOutpostsDestroyed(),
-                           NUMBER_OF_ENEMY_OUTPOSTS);
-  // Before the maximum was set the count queued only popups.
-  if (getEnemyOutpostsDestroyed() >= NUMBER_OF_ENEMY_OUTPOSTS) {
-    utils.missionProgressFunction(missionIds::DESTROY_ENEMY_OUTPOSTS, outpostsEnd());
+  if (missionId != missionIds::DESTROY_ENEMY_OUTPOSTS) {
+    openMission(missionId);
+    return;
   }
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
+  // Before the maximum was set the count queued only popups.
+  utils.setMissionProgress(missionId, getEnemyOutpostsDestroyed(), NUMBER_OF_ENEMY_OUTPOSTS);
+  openMission(missionId, outpostsEnd());
 }
 
 void Map_L5_1::showEnemySquadsDestroyedAccomplishment() {
@@ -463,6 +467,7 @@ void Map_L5_1::startMaskedSquadAttackedCutscene() {
 }
 
 void Map_L5_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // a defeat came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_1_VICTORY_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_1_VICTORY_FLAVOR2, 2);
@@ -540,14 +545,6 @@ void Map_L5_1::checkForEnd() {
                          Units::N_BUILDING_CRATES})) {
     transitionToFail();
   }
-}
-
-// Two roads lead here (the last unit lost, the third delivery), and a crate of the
-// player's lost after its last unit runs checkForEnd again: the defeat shows once.
-void Map_L5_1::transitionToFail() {
-  if (failing) return;
-  failing = true;
-  MissionScript::transitionToFail();
 }
 
 // =============================================================================================

@@ -172,7 +172,6 @@ class Map_L5_1 : public MissionScript {
 
   void checkForVictory();
   void checkForEnd();
-  void transitionToFail() override;
 
   // ---- Unit aids and developer hooks -------------------------------------------------------
 
@@ -230,9 +229,6 @@ class Map_L5_1 : public MissionScript {
   engine::IntList _enemyConvoyUnits;
   engine::IntList _enemyExecutionerUnits;
   engine::IntList _enemyMaskedUnits;
-
-  // The defeat is under way: a second loss must not show it again.
-  bool failing = false;
 };
 
 void registerMap_L5_1(engine::MapRegistry& registry);

@@ -409,7 +409,7 @@ Cutscene Map_X2_2::victoryCutscene() {
 }
 
 // The depot and the airfield count as defended unless they were lost.
-void Map_X2_2::victoryEndGame() {
+void Map_X2_2::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::defDepot);
   utils.missionCheckerAccomplish(missionIds::defAirfield);

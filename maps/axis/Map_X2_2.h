@@ -164,7 +164,7 @@ class Map_X2_2 : public MissionScript {
 
   // ---- Victory ----
   void startVictoryCutscene();
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
  private:
   // The queued entries, named as the functions they play.

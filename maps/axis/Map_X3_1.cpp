@@ -398,7 +398,7 @@ void Map_X3_1::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X3_1::victoryEndGame() {
+void Map_X3_1::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::keepAllBunkers);
   resetProgress();
@@ -421,14 +421,13 @@ void Map_X3_1::resetProgress() {
 // =============================================================================================
 
 // Played from the queue: nothing queued behind it plays any more.
-void Map_X3_1::transitionToFail() {
+void Map_X3_1::transitionToFailSteps() {
   sm.removeTrigger(kShowCutscenes);
-  utils.cutsceneTable.clear();
-  utils.progressTable.clear();
+  utils.clearQueue();
   sm.runForPlayer(0, kMissionFailed);
 }
 
-void Map_X3_1::missionFailed() {
+void Map_X3_1::missionFailedSteps() {
   utils.disablePlayerInteraction();
   utils.hideDialogue();
   sm.displaySubtitle(Text::T_MISSION_FAILED);
@@ -437,11 +436,6 @@ void Map_X3_1::missionFailed() {
   sm.wait(4);
   utils.hideDialogue();
   utils.endGame();
-}
-
-Cutscene Map_X3_1::transitionToFailCutscene() {
-  return Cutscene::of<MissionScript>(std::string(kTransitionToFail), this,
-                                     &MissionScript::transitionToFail);
 }
 
 // =============================================================================================

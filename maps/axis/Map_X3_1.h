@@ -149,7 +149,7 @@ class Map_X3_1 : public MissionScript {
 
   void startVictoryCutscene();
   // The bunkers accomplished unless failed, and the lines' maxima restored.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
   void resetProgress();
 
   // ---- Defeat -------------------------------------------------------------------------------
@@ -157,8 +157,8 @@ class Map_X3_1 : public MissionScript {
   // showAttackedWarning warns of attacks on the barricades. The loss of a line queues
   // transitionToFail, which drops whatever else is queued.
 
-  void transitionToFail() override;
-  void missionFailed() override;
+  void transitionToFailSteps() override;
+  void missionFailedSteps() override;
 
   // ---- Developer hooks (nothing calls them) -------------------------------------------------
 
@@ -177,7 +177,6 @@ class Map_X3_1 : public MissionScript {
   std::vector<Tile> fowRevealPos;
 
  private:
-  Cutscene transitionToFailCutscene();
   void orderOldWaves(int x, int y, bool byParity, int radius, int flag);
 };
 

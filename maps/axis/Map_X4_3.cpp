@@ -176,8 +176,7 @@ void Map_X4_3::onPlayerUnitDestroyed(const UnitPtr& unit) {
   sm.wait(0.25);
   const int left = sm.getMissionProgress(missionIds::defendEast);
   if (left <= 0) {
-    utils.addCutsceneToQueue(Cutscene::of<MissionScript>(std::string(kMissionFailed), this,
-                                                         &MissionScript::missionFailed),
+    utils.addCutsceneToQueue(missionFailedCutscene(),
                              missionIds::defendEast);
   } else if (left == halfwayDestruction ||
              (left < halfwayDestruction && !halfwayQueued &&
@@ -262,7 +261,7 @@ void Map_X4_3::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X4_3::victoryEndGame() {
+void Map_X4_3::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::defendEast);
   utils.missionCheckerAccomplish(missionIds::keepHalfEast);

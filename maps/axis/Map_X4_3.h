@@ -155,7 +155,7 @@ class Map_X4_3 : public MissionScript {
   void startVictoryCutscene();
   // The other missions accomplished unless failed, and the east camp's full count
   // restored so that its reward is granted in full.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //

@@ -288,7 +288,7 @@ void Map_X5_1::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X5_1::victoryEndGame() {
+void Map_X5_1::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::smallLosses);
   showEndingText(Text::T_MISSION_VICTORY);

@@ -148,7 +148,7 @@ class Map_X5_1 : public MissionScript {
   void transitionToVictory();
   void startVictoryCutscene();
   // An unfailed loss count counts as accomplished.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //

@@ -449,7 +449,7 @@ void Map_X5_2::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X5_2::victoryEndGame() {
+void Map_X5_2::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::keepTruck);
   utils.missionCheckerAccomplish(missionIds::beSneaky);

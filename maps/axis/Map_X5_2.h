@@ -193,7 +193,7 @@ class Map_X5_2 : public MissionScript {
 
   void startVictoryCutscene();
   // The surviving truck's mission and an unfailed stealth mission count as accomplished.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //

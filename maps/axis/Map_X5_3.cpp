@@ -266,7 +266,7 @@ void Map_X5_3::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X5_3::victoryEndGame() {
+void Map_X5_3::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::stopEnemy);
   showEndingText(Text::T_MISSION_VICTORY);

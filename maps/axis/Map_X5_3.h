@@ -153,7 +153,7 @@ class Map_X5_3 : public MissionScript {
 
   void startVictoryCutscene();
   // An unfailed city mission counts as accomplished.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //

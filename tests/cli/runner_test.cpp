@@ -381,6 +381,8 @@ TEST_F(MissionSimRun, ResumeEachTurnPrintsTheSameJournalEveryRun) {
   const std::string first = out_;
   EXPECT_THAT(first, HasSubstr("5.00 t0 r0] > save each-turn/turn-0.save (0 waits dropped)"));
   EXPECT_THAT(first, HasSubstr("> resume each-turn/turn-2.save (0 waits dropped)"));
+  // Also where the computer's turn has ended and player 0's has not begun.
+  EXPECT_THAT(first, HasSubstr("> save each-turn/turn-2-before-start.save (0 waits dropped)"));
   ASSERT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld) << out_ << err_;
   EXPECT_EQ(out_, first);
 }

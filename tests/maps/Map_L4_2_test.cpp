@@ -177,6 +177,23 @@ INSTANTIATE_TEST_SUITE_P(
         EscortCase{"TwoArriveThenOneLost", 0, 2, 1, MissionStatus::IN_PROGRESS, true}),
     test_support::ByName());
 
+// A Comet destroyed after it spawned and before the escort opened: the escort
+// opens for the three that remain, and they complete it.
+TEST_F(Map_L4_2_Test, ACometLostDuringTheConvoysArrivalLowersTheEscortsTarget) {
+  startAndPlayIntro();
+  toPlayerTurnOfRound(2);
+  sim.endTurn(2);
+  for (int i = 0; i < 100 && !sim.unit(kComets[3]); ++i) sim.runFor(0.5);
+  ASSERT_NE(sim.unit(kComets[3]), nullptr);
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::NOT_STARTED);
+  destroy({kComets[3]});
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(sim.mission(M::ESCORT_COMET_TANKS)->maximum, 3);
+  for (int i = 0; i < 3; ++i) arrive(i);
+  EXPECT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::ACCOMPLISHED);
+}
+
 TEST_F(Map_L4_2_Test, ACometEnteringTheRingAgainCountsOnce) {
   toConvoy();
   arrive(0);
@@ -409,8 +426,8 @@ TEST_F(Map_L4_2_Test, TheScheduleAndTheConvoyGoOnAfterAResume) {
   EXPECT_EQ(dictInt("enemyAttackWaveGeneratedSquadId"), 60);
 }
 
-// The queue is not saved: what was due when the game was saved plays after
-// the resume.
+// The queue is saved: what was due when the game was saved plays after the
+// resume.
 TEST_F(Map_L4_2_Test, CometsLostInTheComputersTurnStillLoseTheMapAfterAResume) {
   toConvoy();
   sim.endTurn();
@@ -423,6 +440,7 @@ TEST_F(Map_L4_2_Test, CometsLostInTheComputersTurnStillLoseTheMapAfterAResume) {
   EXPECT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::FAILED);
   EXPECT_TRUE(sim.gameOver());
   EXPECT_FALSE(sim.victory());
+  EXPECT_FALSE(sim.journal().contains("error: cutscene"));
 }
 
 // A save while a supply cutscene plays drops its waits; its hand-over ids

@@ -498,16 +498,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_L4_3_Resume,
                                            ResumeCase{"FifteenthDefender", false}),
                          test_support::ByName());
 
-// A bomber's tile taken: nothing spawns, yet the source counts its bomber out and the
-// squad gets its two orders.
-TEST_F(Map_L4_3_Test, ABomberTileTakenSpawnsNothing) {
+// A bomber's tile taken: nothing spawns, the source does not count a bomber
+// out (the squad still gets its two orders), and the airfield tries again an
+// interval later.
+TEST_F(Map_L4_3_Test, ABomberTileTakenSpawnsNothingAndTriesAgain) {
   startAndPlayIntro();
   ASSERT_TRUE(sim.placeUnit(unit(60, Units::L_INFANTRY_MG, 0, 0, 23, 20)));
   sim.endTurn(5);  // the computer's turn of round 2
   EXPECT_TRUE(sim.squadUnits(Squads::AIRCRAFT_WAVE_AIRFIELD_WEST).empty());
   EXPECT_EQ(sim.squadUnits(Squads::AIRCRAFT_WAVE_AIRFIELD_EAST).size(), 1u);
-  EXPECT_TRUE(dictBool("westernAirfieldPlaneWaveIsAlive"));
+  EXPECT_FALSE(dictBool("westernAirfieldPlaneWaveIsAlive"));
+  EXPECT_EQ(dictInt("westernAirfieldRoundOfPlaneWaveInitiation"), 2);
   EXPECT_EQ(sim.orderCount(Squads::AIRCRAFT_WAVE_AIRFIELD_WEST), 2);
+  ASSERT_TRUE(sim.removeUnit(60));
+  while (sim.currentRound() < 2 + Map::AIRCRAFT_WAVE_SPAWN_INTERVAL) sim.endTurn();
+  sim.endTurn();  // into the computer's turn of that round
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.squadUnits(Squads::AIRCRAFT_WAVE_AIRFIELD_WEST).size(), 1u);
+  EXPECT_TRUE(dictBool("westernAirfieldPlaneWaveIsAlive"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // resumed at every turn), a save in the middle of the escort, and the cases
 // where the escort count, the street cutscenes, the kill count and the
 // pursuers must hold, losses in the intro and saves in the computer's turn.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -224,8 +225,10 @@ TEST_F(Map_X1_1_Test, VictoryPaysTheKeepAliveMissionAndLeavesTheKillCountOpen) {
   EXPECT_TRUE(sim.victory());
   EXPECT_EQ(sim.mission(Ids::keepReinforcements)->experience, 100);
   EXPECT_EQ(sim.missionStatus(Ids::destroyEnemy), MissionStatus::IN_PROGRESS);
-  // All the map keeps is the engine's; it writes nothing of its own.
-  EXPECT_TRUE(sim.world().dictionary.empty());
+  // The map writes nothing of its own: the only keys are the mission library's.
+  for (const auto& [key, value] : sim.world().dictionary) {
+    EXPECT_THAT(key, ::testing::AnyOf("queuedCutscenes", "queuedPopups", "endingStarted"));
+  }
 }
 
 // ---- The escort count -----------------------------------------------------------------------

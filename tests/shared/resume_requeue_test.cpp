@@ -37,9 +37,9 @@ TEST_P(RequeueTest, QueuesOnlyAReachedCountOfAnOpenMission) {
     queued = requeueReachedEnding(sm(), utils(), 1, Cutscene("ending", [] {}));
   });
   EXPECT_EQ(queued, c.queued);
-  EXPECT_EQ(utils().cutsceneTable.size(), c.queued ? 1u : 0u);
+  EXPECT_EQ(utils().queuedCutscenes().size(), c.queued ? 1u : 0u);
   // The ending drops the popup it ends; without it the popup stays.
-  EXPECT_EQ(utils().progressTable.size(), c.queued ? 0u : 1u);
+  EXPECT_EQ(utils().queuedPopups().size(), c.queued ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
