@@ -134,7 +134,7 @@ class Runner {
 
   void setUp() {
     const Setup& s = sc_.setup;
-    sim_.setMapSize(s.width, s.height);
+    if (sim::Outcome o = sim_.setMapSize(s.width, s.height); !o) throw BadInput{where(0) + "size: " + o.error};
     sim_.setSeed(s.seed);
     sim_.setPlatform(s.platform);
     sim_.setScriptedAttackDamage(s.damage);
@@ -284,7 +284,7 @@ class Runner {
       case Op::EndTurn: {
         int count = c.has(0) ? c.integer(0) : 1;
         const std::function<void()> atComputerTurnEnd = [this] { resumeAtComputerTurnEnd(); };
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !sim_.halted(); ++i) {
           if (options_.resumeEachTurn) {
             sim_.endTurn(1, atComputerTurnEnd);
           } else {

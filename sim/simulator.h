@@ -104,7 +104,8 @@ class Simulator {
   Simulator& operator=(const Simulator&) = delete;
 
   // ---- Set-up (before startGame) -------------------------------------------------------------
-  void setMapSize(int width, int height);
+  // Each side 1 to kMaxMapSide (what a save holds); refused otherwise.
+  Outcome setMapSize(int width, int height);
   void setSeed(unsigned seed);
   // The store platform; a platform-bound gold grant counts only when it names it.
   void setPlatform(std::string platform);
@@ -127,6 +128,8 @@ class Simulator {
   // The first id of the units the engine creates (1000 by default); placed ids
   // stay below it. Refused when a placed unit already has that id or above.
   Outcome setFirstSpawnId(int id);
+  // A unit of player 0 or 1 and a known template, on a free tile of its layer;
+  // a mine takes a mine template, a unit any other.
   Outcome placeUnit(const UnitSpec& unit);
   Outcome placeMine(const UnitSpec& mine);
   Outcome placeSmoke(int x, int y);
@@ -194,6 +197,7 @@ class Simulator {
   // A unit built (or a mine laid, for a mine template); outcome.unitId is the new id.
   Outcome build(int player, int templateId, int x, int y);
   Outcome supply(int supplierId, int suppliedId, double amount = 1);
+  // The unit goes inside an emplacement, a bunker or a truck (never itself).
   Outcome occupy(int emplacementId, int unitId);
   Outcome unload(int carrierId, int unitId);
   Outcome purchase(int player);
