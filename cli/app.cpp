@@ -16,8 +16,9 @@ constexpr const char* kScenarioHelp = R"(
                                     printing the journal (clock time, turn and
                                     round of each engine operation) and a summary
     -q,--quiet                      only failures and the summary
-    --resume-each-turn              at every start of player 0's turn, once
-                                    nothing waits, save and resume the game
+    --resume-each-turn              at each end of the computer's turn and each
+                                    start of player 0's, once nothing waits,
+                                    save and resume the game
 
 Scenario files (see cli/README.md): one command a line, '#' starts a comment.
 UNIT is an instance id or @X,Y (the unit on that tile); destroy and remove also
@@ -117,8 +118,8 @@ int runMissionSim(const std::vector<std::string>& args, const engine::MapRegistr
                    "The scenario file (default: scenarios/MAP.scn).");
   play->add_flag("-q,--quiet", options.quiet, "Print only failures and the summary.");
   play->add_flag("--resume-each-turn", options.resumeEachTurn,
-                 "At every start of player 0's turn, once nothing waits, save the game and "
-                 "resume it from the file before going on.");
+                 "At each end of the computer's turn and each start of player 0's, once "
+                 "nothing waits, save the game and resume it from the file before going on.");
 
   std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
   std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments back to front

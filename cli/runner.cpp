@@ -134,7 +134,7 @@ class Runner {
 
   void setUp() {
     const Setup& s = sc_.setup;
-    sim_.setMapSize(s.width, s.height);
+    if (sim::Outcome o = sim_.setMapSize(s.width, s.height); !o) throw BadInput{where(0) + "size: " + o.error};
     sim_.setSeed(s.seed);
     sim_.setPlatform(s.platform);
     sim_.setScriptedAttackDamage(s.damage);
@@ -283,8 +283,13 @@ class Runner {
         break;
       case Op::EndTurn: {
         int count = c.has(0) ? c.integer(0) : 1;
-        for (int i = 0; i < count; ++i) {
-          sim_.endTurn(1);
+        const std::function<void()> atComputerTurnEnd = [this] { resumeAtComputerTurnEnd(); };
+        for (int i = 0; i < count && !sim_.halted(); ++i) {
+          if (options_.resumeEachTurn) {
+            sim_.endTurn(1, atComputerTurnEnd);
+          } else {
+            sim_.endTurn(1);
+          }
           if (i + 1 < count) resumeIfDue();
         }
         break;
@@ -848,16 +853,28 @@ class Runner {
   // waits any more, save and resume before the scenario goes on.
   void resumeIfDue() {
     if (!resumePending() || !sim_.suspendedCalls().empty()) return;
-    int turn = sim_.currentTurn();
     resumeDue_ = false;
+    const std::string turn = std::to_string(sim_.currentTurn());
+    saveAndResume("turn-" + turn, "turn " + turn);
+  }
+
+  // With --resume-each-turn: the computer's turn has ended and player 0's has not
+  // started; whatever the computer's turn queued must outlive this save.
+  void resumeAtComputerTurnEnd() {
+    if (sim_.gameOver()) return;
+    const std::string turn = std::to_string(sim_.currentTurn());
+    saveAndResume("turn-" + turn + "-before-start", "before turn " + turn + " starts");
+  }
+
+  void saveAndResume(const std::string& name, const std::string& when) {
     // A resume forgets which subtitles were shown; the scenario's checks must not.
     for (const std::string& key : sim_.world().subtitlesShown) subtitlesCarried_.insert(key);
     // A folder of their own, so they never overwrite a save the scenario made.
     const fs::path folder = "each-turn";
     std::error_code made;
     fs::create_directories(temp_.path() / savePath(folder.string()), made);
-    std::string path = (folder / ("turn-" + std::to_string(turn) + ".save")).string();
-    std::string what = "resume-each-turn, turn " + std::to_string(turn);
+    std::string path = (folder / (name + ".save")).string();
+    std::string what = "resume-each-turn, " + when;
     sim::Outcome o = sim_.save(path);
     if (o) o = sim_.resume(path);
     if (o) balancing_.reset();

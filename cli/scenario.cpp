@@ -1,6 +1,7 @@
 #include "cli/scenario.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,9 @@
 
 #include "shared/constant_names.h"
 #include "shared/constants.h"
+#include "shared/units.h"
+#include "sim/files.h"
+#include "sim/world.h"
 
 namespace cli {
 namespace {
@@ -196,6 +200,25 @@ class Reader {
   double nonNegativeNumber(std::string_view what) {
     return parsed(what, toNumber, "a number of 0 or more", true);
   }
+  // Seconds of game time: the clock goes no further than the journal shows it.
+  double seconds(std::string_view what) {
+    std::string_view w = peek();
+    double v = nonNegativeNumber(what);
+    if (v > sim::kMaxClock) {
+      fail(std::string(what) + ": " + std::string(w) + " is past " + std::to_string(static_cast<long long>(sim::kMaxClock)) +
+           " s, the latest time the journal shows");
+    }
+    return v;
+  }
+  // A map side, as a save holds it.
+  int side(std::string_view what) {
+    std::string_view w = peek();
+    int v = integer(what);
+    if (v < 1 || v > sim::kMaxMapSide) {
+      fail(std::string(what) + ": expected 1 to " + std::to_string(sim::kMaxMapSide) + ", found '" + std::string(w) + "'");
+    }
+    return v;
+  }
   bool onOff(std::string_view what) { return choice(what, "on", "off"); }
   bool boolean(std::string_view what) {
     std::string_view w = word(what);
@@ -243,7 +266,9 @@ class Reader {
     std::optional<int> add = toInt(offset);
     if (!add) add = constant_names::unitTemplateByName(offset);
     if (!add) fail("button '" + std::string(w) + "': '+' takes a number or a unit template");
-    return *base + *add;
+    const long long sum = static_cast<long long>(*base) + *add;
+    if (sum < INT_MIN || sum > INT_MAX) fail("button '" + std::string(w) + "': past the largest button number");
+    return static_cast<int>(sum);
   }
   UnitRef unit(std::string_view what, bool squadAllowed) {
     std::string_view w = word(what);
@@ -299,7 +324,8 @@ class Reader {
 };
 
 // The arguments of most commands follow a short signature: "u:UNIT i:X i:Y".
-// Kinds: i whole number, n number, N number of 0 or more, u unit, U unit or squad, L unit list,
+// Kinds: i whole number, n number, N number of 0 or more, T seconds (0 to kMaxClock), u unit,
+// U unit or squad, L unit list,
 // t unit template, b button, c controller button, w word, s squad id (or count), p player (0 or 1),
 // g global ability;
 // a leading '?' makes an argument optional (only at the end).
@@ -322,6 +348,7 @@ void parseSignature(Reader& r, std::string_view signature, Command& c) {
       case 'g': c.args.emplace_back(r.globalAbility(what)); break;
       case 'n': c.args.emplace_back(r.number(what)); break;
       case 'N': c.args.emplace_back(r.nonNegativeNumber(what)); break;
+      case 'T': c.args.emplace_back(r.seconds(what)); break;
       case 'u': c.args.emplace_back(r.unit(what, false)); break;
       case 'U': c.args.emplace_back(r.unit(what, true)); break;
       case 'L': c.args.emplace_back(r.unitList(what)); break;
@@ -707,7 +734,7 @@ void parseCutscene(Reader& r, Command& c) {
 const std::map<std::string_view, PlayCommand>& playCommands() {
   static const std::map<std::string_view, PlayCommand> kTable = {
       {"start", {Op::Start, "", parseStart}},
-      {"wait", {Op::Wait, "N:SECONDS"}},
+      {"wait", {Op::Wait, "T:SECONDS"}},
       {"settle", {Op::Settle, ""}},
       {"end-turn", {Op::EndTurn, "?s:COUNT"}},
       {"destroy", {Op::Destroy, "U:UNIT"}},
@@ -834,9 +861,8 @@ void parseSetup(Reader& r, std::string_view name, int line, Setup& s) {
     s.map = std::string(r.word("NAME"));
     s.mapLine = line;
   } else if (name == "size") {
-    s.width = r.integer("W");
-    s.height = r.integer("H");
-    if (s.width <= 0 || s.height <= 0) r.fail("the map needs a width and height above 0");
+    s.width = r.side("W");
+    s.height = r.side("H");
   } else if (name == "seed") {
     s.seed = static_cast<unsigned>(r.nonNegative("N"));
   } else if (name == "platform") {
@@ -921,6 +947,13 @@ void checkPlacements(const std::string& file, const Setup& s) {
       fail(std::string("tile ") + std::to_string(p.x) + "," + std::to_string(p.y) +
            " already holds a " + (p.mine ? "mine" : "unit") + " (line " +
            std::to_string(it->second) + ")");
+    }
+    // Mines lie on a layer of their own: a mine template is placed as a mine, and only it.
+    const bool mineTemplate = p.templateId == Units::N_MINE_LAND || p.templateId == Units::TUT_N_MINE_LAND;
+    if (mineTemplate != p.mine) {
+      const std::string name(constant_names::unitTemplateName(p.templateId));
+      fail(p.mine ? name + " is no mine template (a mine is N_MINE_LAND or TUT_N_MINE_LAND)"
+                  : name + " is a mine: place it with 'mine', not 'unit'");
     }
   }
 }
@@ -1054,16 +1087,12 @@ Scenario parseScenario(std::string_view text, std::string file) {
 }
 
 Scenario parseScenarioFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    throw ScenarioError(path + ": cannot read the scenario file: it is a folder");
+  // A regular file only, of a bounded size: a FIFO would block, a device never end.
+  std::string text;
+  if (std::string why = sim::files::readRegular(path, kMaxScenarioBytes, text); !why.empty()) {
+    throw ScenarioError(path + ": cannot read the scenario file: " + why);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScenarioError(path + ": cannot read the scenario file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ScenarioError(path + ": cannot read the scenario file");
-  return parseScenario(text.str(), path);
+  return parseScenario(text, path);
 }
 
 }  // namespace cli

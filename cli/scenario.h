@@ -12,6 +12,7 @@
 // The format itself is described in cli/README.md.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -150,7 +151,11 @@ struct Scenario {
 
 // Parses a whole scenario; `file` names it in messages. Throws ScenarioError.
 Scenario parseScenario(std::string_view text, std::string file);
-// Reads and parses a file; a missing or unreadable file is a ScenarioError too.
+// The largest scenario file read (100,000 units take some 4 MiB).
+inline constexpr std::size_t kMaxScenarioBytes = std::size_t{64} << 20;
+
+// Reads and parses a regular file of at most kMaxScenarioBytes; anything else
+// (missing, unreadable, a folder, a FIFO or device, too large) is a ScenarioError too.
 Scenario parseScenarioFile(const std::string& path);
 
 // The names a `set` command takes, for help texts.

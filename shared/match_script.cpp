@@ -26,10 +26,10 @@ MatchScript::MatchScript(std::string name, const engine::EngineInterfaces& engin
 // Nothing changes a goal's status after this: the end checks decide the match.
 void MatchScript::startGoals(int leaderInMission) {
   if (leaderInMission == -1) {
-    sm.setMissionStatus(missionIds::destroyUnits, MissionStatus::IN_PROGRESS);
-    sm.setMissionStatus(missionIds::destroyBuildings, MissionStatus::IN_PROGRESS);
+    openMission(missionIds::destroyUnits);
+    openMission(missionIds::destroyBuildings);
   } else {
-    sm.setMissionStatus(missionIds::destroyLeader, MissionStatus::IN_PROGRESS);
+    openMission(missionIds::destroyLeader);
   }
 }
 

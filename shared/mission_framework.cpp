@@ -1,5 +1,7 @@
 #include "shared/mission_framework.h"
 
+#include <algorithm>
+
 #include "shared/constants.h"
 
 // The template's map: the player's headquarters (the key unit) in the west;
@@ -19,6 +21,8 @@ MissionFramework::MissionFramework(const engine::EngineInterfaces& engine)
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", keyUnitTemplate);
   exposeStopAttackingHint("stopAttackingHint", protectedBuildingTemplate);
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({outpostDestroyedCutscene()});
 }
 
 // =============================================================================================
@@ -55,30 +59,16 @@ void MissionFramework::storeValues() {
   outpostSquadsDestroyed = storeValue("outpostSquadsDestroyed", 0);
 }
 
+// The queue and the ending come back by themselves (MissionScript); only the map's own
+// values are read here, each checked against what it can be.
 void MissionFramework::loadValues() {
-  outpostSquadsDestroyed = readValue<int>("outpostSquadsDestroyed");
+  outpostSquadsDestroyed =
+      std::clamp(readValue<int>("outpostSquadsDestroyed", 0), 0, outpostSquadsToDestroy);
 }
 
 void MissionFramework::addAiOrders(int squadId, engine::Value, engine::ObjectListPtr orders) {
   if (!needsNewOrders(squadId, orders)) return;
-  switch (squadId) {
-    case EnemySquadIds::outpostGuards: {
-      sm.log("received");
-      const int order = sm.addOrder(squadId, 10, 6, -1, 2, AiOrder::DEFEND);
-      sm.enableOrderFlag(order, AiOrderFlag::FLAG_DONT_MOVE);
-      break;
-    }
-    case EnemySquadIds::outpostPatrol:
-      sm.log("received");
-      sm.addOrder(squadId, 12, 8, -1, 3, AiOrder::DEFEND);
-      break;
-    case EnemySquadIds::baseDefenders:
-      sm.log("received");
-      sm.addOrder(squadId, -1, -1, enemyBaseId, 2, AiOrder::DEFEND);
-      break;
-    default:
-      break;
-  }
+  giveStandingOrder(squadId, standingOrders);
 }
 
 // =============================================================================================
@@ -94,12 +84,12 @@ void MissionFramework::startIntroCutscene() {
   startTheMission();
 }
 
+// Missions open only from NOT_STARTED: a base taken during the intro stays taken. Squads
+// destroyed before the mission opened count already, and when both are gone the
+// ending is queued at once.
 void MissionFramework::startTheMission() {
-  utils.setMissionStatus(MissionIds::destroyOutpost, MissionStatus::IN_PROGRESS);
-  // Squads destroyed before the mission opened are carried over.
-  utils.setMissionProgress(MissionIds::destroyOutpost, outpostSquadsDestroyed,
-                           outpostSquadsToDestroy);
-  utils.setMissionStatus(MissionIds::captureBase, MissionStatus::IN_PROGRESS);
+  openMission(MissionIds::destroyOutpost, outpostSquadsToDestroy, outpostDestroyedCutscene());
+  openMission(MissionIds::captureBase);
   utils.enablePlayerInteraction();
 }
 
@@ -113,9 +103,11 @@ void MissionFramework::onEnemySquadDestroyed(int squadId) {
   // The engine's progress is the count; the saved value is its copy.
   outpostSquadsDestroyed =
       storeValue("outpostSquadsDestroyed", sm.getMissionProgress(MissionIds::destroyOutpost));
-  utils.missionProgressFunction(
-      MissionIds::destroyOutpost,
-      Cutscene::of("outpostDestroyed", this, &MissionFramework::outpostDestroyed));
+  utils.missionProgressFunction(MissionIds::destroyOutpost, outpostDestroyedCutscene());
+}
+
+Cutscene MissionFramework::outpostDestroyedCutscene() {
+  return Cutscene::of("outpostDestroyed", this, &MissionFramework::outpostDestroyed);
 }
 
 // The end of the outpost mission, played by the queue.
@@ -140,6 +132,7 @@ void MissionFramework::checkForVictory() {
 }
 
 void MissionFramework::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // the defeat came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_SUBTITLE_PRAISE_1, 3);
   utils.endCutscene();

@@ -10,6 +10,8 @@
 // scenarios/mission_framework.scn places a world that fits it.
 #pragma once
 
+#include <array>
+
 #include "engine/map_registry.h"
 #include "shared/mission_script.h"
 #include "shared/text.h"
@@ -61,6 +63,7 @@ class MissionFramework : public MissionScript {
 
   void onEnemySquadDestroyed(int squadId);
   void outpostDestroyed();
+  Cutscene outpostDestroyedCutscene();
   void onEnemyBaseCaptured();
 
   // ---- Victory ------------------------------------------------------------------------------
@@ -70,6 +73,15 @@ class MissionFramework : public MissionScript {
 
   // Saved: outpost squads destroyed so far (key "outpostSquadsDestroyed").
   int outpostSquadsDestroyed = 0;
+
+ private:
+  // What each squad is told again whenever its list runs empty.
+  static constexpr std::array<StandingOrder, 3> standingOrders{{
+      {EnemySquadIds::outpostGuards, 10, 6, -1, 2, AiOrder::DEFEND,
+       flagBit(AiOrderFlag::FLAG_DONT_MOVE)},
+      {EnemySquadIds::outpostPatrol, 12, 8, -1, 3},
+      {EnemySquadIds::baseDefenders, -1, -1, enemyBaseId, 2},
+  }};
 };
 
 namespace maps {

@@ -7,8 +7,11 @@
 #include "shared/text.h"
 
 MissionScript::MissionScript(std::string name, const engine::EngineInterfaces& engine)
-    : engine::MapScript(std::move(name), engine), utils(sm, units, tiles) {
+    : engine::MapScript(std::move(name), engine),
+      utils(sm, units, tiles),
+      endingStarted_(sm, std::string(kEndingStartedKey), 0, SavedRange{0, 2}) {
   utils.registerCallbacks(callbackTable());
+  utils.addQueueableCutscenes({transitionToFailCutscene(), missionFailedCutscene()});
 }
 
 // ---- Standard entry points -------------------------------------------------------------------
@@ -16,20 +19,73 @@ MissionScript::MissionScript(std::string name, const engine::EngineInterfaces& e
 void MissionScript::showCutscenes() { utils.cutsceneQueue(); }
 
 void MissionScript::victoryEndGame() {
+  if (beginEndingScreen(Ending::Victory)) victoryEndGameSteps();
+}
+
+void MissionScript::transitionToFail() {
+  if (beginEnding(Ending::Defeat)) transitionToFailSteps();
+}
+
+void MissionScript::missionFailed() {
+  if (beginEndingScreen(Ending::Defeat)) missionFailedSteps();
+}
+
+void MissionScript::victoryEndGameSteps() {
   utils.hideDialogue();
   showEndingText(Text::T_MISSION_VICTORY);
 }
 
-void MissionScript::transitionToFail() {
+void MissionScript::transitionToFailSteps() {
   // Whatever is still queued must not play over the defeat.
   sm.removeTrigger(kShowCutscenes);
   sm.runForPlayer(0, kMissionFailed);
 }
 
-void MissionScript::missionFailed() {
+void MissionScript::missionFailedSteps() {
   utils.disablePlayerInteraction();
   utils.hideDialogue();
   showEndingText(Text::T_MISSION_FAILED);
+}
+
+Cutscene MissionScript::transitionToFailCutscene() {
+  return Cutscene::of<MissionScript>(std::string(kTransitionToFail), this,
+                                     &MissionScript::transitionToFail);
+}
+
+Cutscene MissionScript::missionFailedCutscene() {
+  return Cutscene::of<MissionScript>(std::string(kMissionFailed), this,
+                                     &MissionScript::missionFailed);
+}
+
+std::string_view MissionScript::endingName(int ending) {
+  return ending == static_cast<int>(Ending::Victory) ? "victory" : "defeat";
+}
+
+bool MissionScript::beginEnding(Ending ending) {
+  const int started = endingStarted_.get();
+  if (started != 0) {
+    sm.log(std::string(endingName(static_cast<int>(ending))) + " ignored: the " +
+           std::string(endingName(started)) + " has started");
+    return false;
+  }
+  endingStarted_.set(static_cast<int>(ending));
+  return true;
+}
+
+bool MissionScript::beginEndingScreen(Ending ending) {
+  const int started = endingStarted_.get();
+  if (started == 0) {
+    if (!beginEnding(ending)) return false;
+    endingScreenShown_ = true;
+    return true;
+  }
+  if (started != static_cast<int>(ending) || endingScreenShown_) {
+    sm.log(std::string(endingName(static_cast<int>(ending))) + " ignored: the " +
+           std::string(endingName(started)) + " has started");
+    return false;
+  }
+  endingScreenShown_ = true;
+  return true;
 }
 
 void MissionScript::showParameters(const engine::UnitPtr& unit) { utils.printUnitInfo(unit); }
@@ -153,6 +209,21 @@ bool MissionScript::openMission(int missionId) {
   if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return false;
   utils.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
   return true;
+}
+
+bool MissionScript::openMission(int missionId, const Cutscene& ending) {
+  if (!openMission(missionId)) return false;
+  const int maximum = sm.getMaxMissionProgress(missionId);
+  if (maximum > 0 && sm.getMissionProgress(missionId) >= maximum) {
+    utils.missionProgressFunction(missionId, ending);
+  }
+  return true;
+}
+
+bool MissionScript::openMission(int missionId, int maximum, const Cutscene& ending) {
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return false;
+  sm.setMaxMissionProgress(missionId, maximum);
+  return openMission(missionId, ending);
 }
 
 // ---- Save dictionary -------------------------------------------------------------------------

@@ -34,7 +34,10 @@
 //       if (!needsNewOrders(squadId, orders)) return;
 //       ...   // "received" and the squad's standing orders
 //     }
-//     void startVictoryCutscene() { ...; utils.disablePlayerInteraction(); victoryEndGame(); }
+//     void startVictoryCutscene() {
+//       if (!beginEnding(Ending::Victory)) return;   // a defeat came first
+//       ...; utils.disablePlayerInteraction(); victoryEndGame();
+//     }
 //   };
 //
 // A map that warns for several templates exposes one callback per template
@@ -43,6 +46,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +56,7 @@
 #include "engine/object_list.h"
 #include "engine/value.h"
 #include "shared/constants.h"
+#include "shared/saved_value.h"
 #include "shared/utils.h"
 
 class MissionScript : public engine::MapScript {
@@ -59,17 +64,32 @@ class MissionScript : public engine::MapScript {
   MissionScript(std::string name, const engine::EngineInterfaces& engine);
 
   // ---- Standard entry points ----------------------------------------------------------------
+  //
+  // A game ends once: the first ending to start holds, and a later victory or defeat is
+  // logged and ignored. The three ending entry points check that here and then run their
+  // steps, which a map with steps of its own overrides (victoryEndGameSteps, ...).
 
   // Plays the cutscene queue (registered on player 0's turn start).
   virtual void showCutscenes();
   // The victory screen: subtitle hidden, T_MISSION_VICTORY for 4 s, hidden, game over.
-  virtual void victoryEndGame();
+  void victoryEndGame();
   // Defeat: no queued entry plays any more; missionFailed runs in player 0's turn.
-  virtual void transitionToFail();
+  void transitionToFail();
   // The defeat screen: input blocked, T_MISSION_FAILED for 4 s, game over.
-  virtual void missionFailed();
+  void missionFailed();
   // Developer aid on unit selection: the unit's data to the log.
   virtual void showParameters(const engine::UnitPtr& unit);
+
+  enum class Ending { Victory = 1, Defeat = 2 };
+  // The start of an ending (a map's victory step, transitionToFail): true when no ending
+  // has started yet, and this one now has; false, with a log line, otherwise. Kept in the
+  // save, so an ending started before a save still holds after it.
+  bool beginEnding(Ending ending);
+  // The screen that closes an ending (victoryEndGame, missionFailed): true once, when its
+  // own ending started (or none did, and it now has).
+  bool beginEndingScreen(Ending ending);
+
+  static constexpr std::string_view kEndingStartedKey = "endingStarted";
 
   // The names these entry points are registered and triggered under.
   static constexpr std::string_view kShowCutscenes = "showCutscenes";
@@ -85,6 +105,19 @@ class MissionScript : public engine::MapScript {
 
  protected:
   Utils utils;
+
+  // The steps of the endings, run once the ending is known to hold.
+  virtual void victoryEndGameSteps();
+  virtual void transitionToFailSteps();
+  virtual void missionFailedSteps();
+
+  // The cutscenes this map may queue (see Utils): found again after a resume.
+  void addQueueableCutscenes(std::initializer_list<Cutscene> cutscenes) {
+    utils.addQueueableCutscenes(cutscenes);
+  }
+  // The ending entry points as queue entries (a map that queues its defeat).
+  Cutscene transitionToFailCutscene();
+  Cutscene missionFailedCutscene();
 
   // ---- Registration by name (each opt-in) ---------------------------------------------------
 
@@ -151,7 +184,14 @@ class MissionScript : public engine::MapScript {
 
   // Opens a mission that has not started; one already open or ended keeps its status
   // (an objective reached before its briefing stays reached). True when it opened it.
+  // This is the one way a mission becomes IN_PROGRESS.
   bool openMission(int missionId);
+  // The same for a counted mission: the count made before it opened is kept, and when it
+  // already meets the mission's maximum (above 0) the ending is queued at once through
+  // missionProgressFunction, as the count that met it would have done.
+  bool openMission(int missionId, const Cutscene& ending);
+  // The same, setting the maximum first (the count itself is kept).
+  bool openMission(int missionId, int maximum, const Cutscene& ending);
 
   // ---- Save dictionary ----------------------------------------------------------------------
   //
@@ -168,6 +208,13 @@ class MissionScript : public engine::MapScript {
   template <class T>
   T readValue(engine::ScriptManager::Name key) {
     return fromDict<T>(sm.readFromDict(key));
+  }
+  // For keys of our own, which older saves may lack: a key never written reads as the
+  // starting value given.
+  template <class T>
+  T readValue(engine::ScriptManager::Name key, const T& startingValue) {
+    const engine::DictValue v = sm.readFromDict(key);
+    return v.isUnset() ? startingValue : fromDict<T>(v);
   }
   // The body of a write-through setter: assigns the member and stores it at once.
   template <class T>
@@ -199,4 +246,9 @@ class MissionScript : public engine::MapScript {
 
   // A has-attacked callback that hands the attack to utils.attackedWarning with warning.
   void exposeHasAttacked(std::string name, int templateId, Utils::UtilsWarning warning);
+
+  static std::string_view endingName(int ending);
+
+  Saved<int> endingStarted_;
+  bool endingScreenShown_ = false;
 };

@@ -1,9 +1,11 @@
 // Utils: the mission library every map script stands on.
 //
 // One `Utils` per loaded script: it holds the script's cutscene queue, the
-// last attack warning and the controller prompt counts, none of which is saved
-// (a resumed game starts with a fresh instance, hence an empty queue). It
-// calls the engine only through the objects it is built with.
+// last attack warning and the controller prompt counts. The queue and the
+// warning are kept in the save dictionary as they change and read back by the
+// fresh instance of a resumed game before it first uses them, so an ending
+// queued in the computer's turn still plays after a save made there. It calls
+// the engine only through the objects it is built with.
 //
 //   Utils utils{sm, units, tiles};
 //   utils.registerCallbacks(callbackTable());   // plain functions reached by name
@@ -19,6 +21,13 @@
 // `Cutscene::byName` from an entry of a callback table. An empty `Cutscene`
 // stands for "no function" (the infinite progress function ignores it).
 //
+// The save dictionary keeps numbers, not functions: every cutscene a script
+// may queue is made known once, when the script is built, with
+// `addQueueableCutscenes`, and the save keeps its number (`cutsceneNumber`,
+// taken from its name, so reordering the list breaks no save). Queuing a
+// cutscene that is not known still plays it, but writes an error line: a save
+// would lose it.
+//
 // Warning functions (`attackedWarning`) are plain callables taking the
 // attacked unit; pass `&Utils::protectBuildingOrUnit` or
 // `&Utils::stopAttackingBuilding` to have this instance's warning run, or any
@@ -30,6 +39,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -172,13 +182,31 @@ class Utils {
   void thresholdMissionProgressFunction(int missionId, int threshold, bool countingUp,
                                         const Cutscene& cutscene);
   // Plays every queued cutscene, then every popup; a call while an entry plays starts
-  // nothing and frees input.
+  // nothing and frees input. A pass that finds the turn gone to the computer after a
+  // wait stops and leaves the rest queued for the human player's next turn.
   void cutsceneQueue();
 
-  // The queue's state. Maps may empty both lists to drop every pending entry.
-  std::vector<Cutscene> cutsceneTable;
-  std::vector<int> progressTable;
-  int cutsceneActive = 0;
+  // The queue's state, as read back after a resume.
+  const std::vector<Cutscene>& queuedCutscenes();
+  const std::vector<int>& queuedPopups();
+  bool cutscenePlaying() const { return cutsceneActive_ == 1; }
+  // Drops every pending entry (a defeat that must show nothing else).
+  void clearQueue();
+
+  // ---- The queue in the save dictionary ---------------------------------------------------
+
+  // The cutscenes this script may queue, found again by number after a resume.
+  void addQueueableCutscenes(std::initializer_list<Cutscene> cutscenes);
+  void addQueueableCutscene(const Cutscene& cutscene);
+  // The stable number a cutscene is saved as: taken from its name, at least 1.
+  static int cutsceneNumber(std::string_view name);
+  // Scripts that keep nothing through a save (the tutorials) switch it off.
+  void keepQueueInSave(bool keep) { keepInSave_ = keep; }
+
+  // The keys of the save dictionary the queue is kept under.
+  static constexpr std::string_view kQueuedCutscenesKey = "queuedCutscenes";
+  static constexpr std::string_view kQueuedPopupsKey = "queuedPopups";
+  static constexpr std::string_view kQueuedWarningKey = "queuedWarning";
 
   // ---- Cutscene pacing, subtitles, camera, markers and gold -------------------------------
 
@@ -324,6 +352,12 @@ class Utils {
  private:
   // Steps the queue functions share, with their log lines.
   void dropPendingPopup(int missionId);
+  // Reads the saved queue back on the first use of a fresh instance.
+  void restoreQueue();
+  void saveQueue();
+  void saveWarning();
+  const Cutscene* queueable(int number) const;
+  Cutscene protectItCutscene();
   void appendCutscene(const Cutscene& cutscene);
   void appendPopup(int missionId);
   int logProgressReport(int missionId);
@@ -332,6 +366,14 @@ class Utils {
   engine::ScriptManager& sm_;
   engine::UnitLookup& units_;
   engine::TileLookup& tiles_;
+
+  std::vector<Cutscene> cutsceneTable_;
+  std::vector<int> progressTable_;
+  int cutsceneActive_ = 0;
+
+  std::vector<Cutscene> queueable_;
+  bool keepInSave_ = true;
+  bool restored_ = false;
 
   // The unit of the last attack warning.
   int defenderId_ = -1;

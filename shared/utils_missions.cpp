@@ -11,7 +11,11 @@ Cutscene Cutscene::byName(const engine::CallbackTable& table, std::string name) 
 }
 
 Utils::Utils(engine::ScriptManager& sm, engine::UnitLookup& units, engine::TileLookup& tiles)
-    : sm_(sm), units_(units), tiles_(tiles) {}
+    : sm_(sm), units_(units), tiles_(tiles) {
+  addQueueableCutscene(protectItCutscene());
+}
+
+Cutscene Utils::protectItCutscene() { return Cutscene::of("protectIt", this, &Utils::protectIt); }
 
 void Utils::registerCallbacks(engine::CallbackTable& table) {
   table.add("updateMissionProgress", this, &Utils::updateMissionProgress);

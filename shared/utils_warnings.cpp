@@ -68,7 +68,8 @@ void Utils::protectBuildingOrUnit(const engine::UnitPtr& unit) {
   if (!unit) return;
   defenderId_ = unit->getId();
   templateId_ = unit->getTemplateId();
-  addCutsceneToQueue(Cutscene::of("protectIt", this, &Utils::protectIt));
+  saveWarning();
+  addCutsceneToQueue(protectItCutscene());
 }
 
 void Utils::protectIt() {

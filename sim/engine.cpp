@@ -56,6 +56,12 @@ bool isSeatTemplate(int templateId) {
   return Units::isEmplacement(templateId) || templateId == Units::TUT_N_EMPLACEMENT_MG_NEST;
 }
 
+bool isHolderTemplate(int templateId) {
+  std::string_view n = templateName(templateId);
+  if (n.starts_with("TUT_")) n.remove_prefix(4);
+  return isSeatTemplate(templateId) || n.starts_with("L_TRUCK_") || n.starts_with("X_TRUCK_");
+}
+
 Engine::Engine()
     : scheduler([this](const std::string& e) { error(e); },
                 [this](const std::string& name) -> const engine::Callback* {
@@ -71,6 +77,29 @@ Engine::~Engine() {
 
 void Engine::record(JournalEntry::Kind kind, std::string_view text) {
   journal.add(kind, scheduler.now(), world.turn, world.round, text);
+  if (journal.bytes() > kMaxJournalBytes) journalFull();
+}
+
+void Engine::journalFull() {
+  // Only marks the halt: this runs inside any journaling, where nothing may be thrown.
+  if (scheduler.halted()) return;
+  halt("the journal holds more than " + std::to_string(kMaxJournalBytes >> 20) +
+       " MiB: the run goes on too long to be kept");
+}
+
+bool Engine::countUp(int& counter, std::string_view what) {
+  if (counter >= INT_MAX) {
+    halt(std::string(what) + " reached its limit of " + std::to_string(INT_MAX) + ": the run cannot go on");
+    return false;
+  }
+  ++counter;
+  return true;
+}
+
+bool Engine::idsLeft(int n) {
+  if (world.nextUnitId <= INT_MAX - n) return true;
+  halt("no unit id left: the engine numbers the units it creates up to " + std::to_string(INT_MAX - 1));
+  return false;
 }
 
 void Engine::op(std::string_view text) {
@@ -99,21 +128,39 @@ UnitRecord* Engine::liveMine(int id) {
   return it->second.get();
 }
 
-UnitRecord* Engine::unitOn(int x, int y) {
-  for (auto& [id, u] : world.units)
-    if (u->alive && u->onMap && !u->mine && u->x == x && u->y == y) return u.get();
-  return nullptr;
+namespace {
+std::uint64_t tileKey(int x, int y) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+UnitRecord* onTile(const std::unordered_map<std::uint64_t, UnitRecord*>& tiles, int x, int y) {
+  auto it = tiles.find(tileKey(x, y));
+  return it == tiles.end() ? nullptr : it->second;
+}
+}  // namespace
+
+UnitRecord* Engine::unitOn(int x, int y) { return onTile(unitTiles, x, y); }
+UnitRecord* Engine::mineOn(int x, int y) { return onTile(mineTiles, x, y); }
+
+void Engine::index(UnitRecord& u) {
+  if (u.alive && u.onMap) (u.mine ? mineTiles : unitTiles)[tileKey(u.x, u.y)] = &u;
 }
 
-UnitRecord* Engine::mineOn(int x, int y) {
-  for (auto& [id, u] : world.units)
-    if (u->alive && u->onMap && u->mine && u->x == x && u->y == y) return u.get();
-  return nullptr;
+void Engine::unindex(UnitRecord& u) {
+  auto& tiles = u.mine ? mineTiles : unitTiles;
+  auto it = tiles.find(tileKey(u.x, u.y));
+  if (it != tiles.end() && it->second == &u) tiles.erase(it);
+}
+
+void Engine::reindex() {
+  unitTiles.clear();
+  mineTiles.clear();
+  for (auto& [id, u] : world.units) index(*u);
 }
 
 UnitRecordPtr Engine::newUnit(int player, int templateId, int x, int y, int squad, bool mine,
-                              int id) {
+                              int id, UnitRecord* carrier) {
   auto u = std::make_shared<UnitRecord>();
+  // Callers made sure of the id (idsLeft): nextUnitId stays at or below INT_MAX.
   u->id = id < 0 ? world.nextUnitId++ : id;
   u->templateId = templateId;
   u->player = player;
@@ -124,6 +171,11 @@ UnitRecordPtr Engine::newUnit(int player, int templateId, int x, int y, int squa
   u->smoke = world.smoke;
   applyTemplateStats(*u);
   world.units[u->id] = u;
+  if (carrier) {
+    seat(*u, *carrier);  // never on the map, so the carrier keeps its tile in the index
+  } else {
+    index(*u);
+  }
   return u;
 }
 
@@ -140,6 +192,7 @@ void Engine::applyTemplateStats(UnitRecord& u) const {
 }
 
 bool Engine::switchForm(UnitRecord& u, int into) {
+  if (into >= 0 && (!isKnownTemplate(into) || isMineTemplate(into))) return false;
   if (into < 0) {
     if (u.otherForm >= 0) {
       into = u.otherForm;
@@ -149,6 +202,8 @@ bool Engine::switchForm(UnitRecord& u, int into) {
       into = it->second;
     }
   }
+  // A unit stays a unit of a known template (a save names it), never a mine.
+  if (!isKnownTemplate(into) || isMineTemplate(into)) return false;
   // Several guns share one towed form: the unit remembers which it came from.
   u.otherForm = u.templateId;
   u.templateId = into;
@@ -178,6 +233,7 @@ UnitRecord* Engine::seatFor(int player, int templateId, int x, int y) {
 }
 
 void Engine::seat(UnitRecord& u, UnitRecord& carrier) {
+  unindex(u);
   u.onMap = false;
   u.carrier = carrier.id;
   u.x = carrier.x;
@@ -185,13 +241,17 @@ void Engine::seat(UnitRecord& u, UnitRecord& carrier) {
   carrier.cargo.push_back(u.id);
 }
 
+bool Engine::creatable(int player, int templateId) const {
+  return (player == 0 || player == 1) && isKnownTemplate(templateId);
+}
+
 UnitRecordPtr Engine::createUnit(int player, int templateId, int x, int y, int squad) {
+  // A save holds units of the two players and of known templates only.
+  if (!creatable(player, templateId) || !idsLeft(1)) return nullptr;
   const bool mine = isMineTemplate(templateId);
   if (!mine && inOnMap(x, y)) {
     if (UnitRecord* s = seatFor(player, templateId, x, y)) {
-      UnitRecordPtr u = newUnit(player, templateId, x, y, squad, false, -1);
-      seat(*u, *s);
-      return u;
+      return newUnit(player, templateId, x, y, squad, false, -1, s);
     }
   }
   std::optional<Tile> t = freeTileNear(x, y, mine);
@@ -260,10 +320,12 @@ void Engine::enterTile(UnitRecord& u) {
 }
 
 void Engine::place(UnitRecord& u, int x, int y) {
+  unindex(u);
   u.x = x;
   u.y = y;
   u.onMap = true;
   u.carrier = -1;
+  index(u);
   u.camouflaged = false;  // a move ends the camouflage
   // The units inside go along: their tile is the carrier's.
   for (int id : u.cargo) {
@@ -282,6 +344,7 @@ void Engine::moveTo(UnitRecord& u, int x, int y) {
 }
 
 void Engine::takeOff(UnitRecord& u) {
+  unindex(u);
   u.alive = false;
   u.onMap = false;
   if (u.carrier >= 0) {
@@ -334,8 +397,8 @@ void Engine::applyAttack(UnitRecord& attacker, UnitRecord& defender, double dama
   }
   // An unattackable unit takes nothing, however it is attacked; the attack is still reported.
   for (auto& h : hit)
-    if (h->attackable) h->health -= damage;
-  if (d->counterAttack && a->attackable) a->health -= counter;
+    if (h->attackable) h->health = finiteSum(h->health, -damage);
+  if (d->counterAttack && a->attackable) a->health = finiteSum(a->health, -counter);
   if (attacker.attacksLeft > 0) --attacker.attacksLeft;
   attacker.camouflaged = false;  // firing gives it away
   std::vector<engine::ListElement> elements(hit.begin(), hit.end());
@@ -400,13 +463,26 @@ void Engine::startTurn() {
   }
 }
 
+bool Engine::turnsLeft() {
+  if (world.turn < INT_MAX) return true;
+  halt("the turn count reached its limit of " + std::to_string(INT_MAX) + ": the run cannot go on");
+  return false;
+}
+
 void Engine::finishTurn() {
+  if (!turnsLeft()) return;
+  endRunningTurn();
+  startTurn();
+}
+
+void Engine::endRunningTurn() {
+  if (!turnsLeft()) return;
   const int player = currentPlayer();
   Probe p;
   p.values = {player, world.turn, world.round};
   fire(TriggerKind::TurnEnd, p, {player, world.turn, world.round});
   ++world.turn;
-  startTurn();
+  world.round = world.turn / 2;
 }
 
 void Engine::expireSubtitle() {
@@ -433,6 +509,12 @@ void Engine::afterEvent() {
 
 void Engine::advance(double seconds, const std::function<void()>* whenNothingWaits) {
   const double target = scheduler.now() + std::max(0.0, seconds);
+  if (!(target <= kMaxClock)) {
+    if (!stopped()) {
+      halt("the clock would pass " + fmtNumber(kMaxClock) + " s, the latest time the journal shows: the run cannot go on");
+    }
+    return;
+  }
   for (;;) {
     double next = 0;
     bool has = scheduler.next(next) && next <= target && !stopped();

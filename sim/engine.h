@@ -3,6 +3,8 @@
 // the events. Internal: tests and tools use sim/simulator.h.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -13,6 +15,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -223,6 +226,7 @@ class Engine final : public engine::ScriptManager,
   bool endTurnRequested = false;
   int eventDepth = 0;
   std::string lineBuffer;
+  std::unordered_map<std::uint64_t, UnitRecord*> unitTiles, mineTiles;
 
   // ---- helpers used by the events ----
   void record(JournalEntry::Kind kind, std::string_view text);
@@ -241,6 +245,7 @@ class Engine final : public engine::ScriptManager,
         ((*at++ = ' ', at = detail::put(at, args)), ...);
         return at;
       });
+      if (journal.bytes() > kMaxJournalBytes) journalFull();
     } else {
       lineBuffer.assign(name);
       ((lineBuffer += ' ', detail::append(lineBuffer, args)), ...);
@@ -252,13 +257,29 @@ class Engine final : public engine::ScriptManager,
     scheduler.noteOperation(journal.size());
     recordLine(JournalEntry::Kind::Operation, name, args...);
   }
+  // The run cannot go on (see Scheduler::halt); the reason is journaled as an error.
+  void halt(std::string why) { scheduler.halt(std::move(why)); }
+  void journalFull();
+  // Counts one up, or halts the run when the counter is at its limit (INT_MAX):
+  // every counter the sim increments goes through here.
+  bool countUp(int& counter, std::string_view what);
+  // Whether the engine has n unit ids left to give; halts the run when not.
+  bool idsLeft(int n);
   bool inOnMap(int x, int y) const { return x >= 0 && y >= 0 && x < world.width && y < world.height; }
   UnitRecord* liveUnit(int id);         // alive, not a mine
   UnitRecord* onMapUnit(int id);        // alive, on the map, not a mine
   UnitRecord* liveMine(int id);
   UnitRecord* unitOn(int x, int y);     // a unit (not a mine) standing there
   UnitRecord* mineOn(int x, int y);
-  UnitRecordPtr newUnit(int player, int templateId, int x, int y, int squad, bool mine, int id);
+  // The units and mines on the map by tile, one a tile on each layer, so a
+  // lookup by tile does not scan the world. Every change of a unit's tile,
+  // layer or presence passes between unindex (before) and index (after).
+  void index(UnitRecord& unit);
+  void unindex(UnitRecord& unit);
+  void reindex();  // the whole world anew (after a resume)
+  // A new record (id -1: the next id), on the map, or seated in the carrier given.
+  UnitRecordPtr newUnit(int player, int templateId, int x, int y, int squad, bool mine, int id,
+                        UnitRecord* carrier = nullptr);
   // Where a unit the engine creates, or a scripted move, ends: the tile itself
   // when free, else the nearest free tile within two steps (hex::ring order);
   // nothing when off the map or all are held. The mover's own tile counts as free.
@@ -266,7 +287,11 @@ class Engine final : public engine::ScriptManager,
   // The empty emplacement or bunker of the player on the tile, when a unit of
   // that template is infantry that seats itself in it; else nullptr.
   UnitRecord* seatFor(int player, int templateId, int x, int y);
-  // A unit the engine creates, placed by the rules above; nullptr when nowhere.
+  // A unit of that player and template may exist: player 0 or 1, a known template.
+  bool creatable(int player, int templateId) const;
+  void addGold(int player, int amount);
+  // A unit the engine creates, placed by the rules above; nullptr when nowhere
+  // (or not creatable).
   UnitRecordPtr createUnit(int player, int templateId, int x, int y, int squad);
   void seat(UnitRecord& unit, UnitRecord& carrier);
   // Off the map with everything it carries, firing nothing.
@@ -293,6 +318,10 @@ class Engine final : public engine::ScriptManager,
   void enterTile(UnitRecord& unit);
   void startTurn();
   void finishTurn();
+  // Whether the turn count may step on; halts the run at its limit.
+  bool turnsLeft();
+  // The first half of finishTurn: turn-end triggers, then the turn number moves on.
+  void endRunningTurn();
   // After an outside event: due calls, turns the script ended, the end of the game.
   void afterEvent();
   // Lets the clock run; after each batch of due calls that leaves no call
@@ -309,9 +338,18 @@ class Engine final : public engine::ScriptManager,
 
 
 
+// a + b, kept finite: an amount that would pass the largest number stays at it
+// (a save holds numbers, never infinities).
+inline double finiteSum(double a, double b) {
+  const double sum = a + b;
+  if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b)) return sum > 0 ? DBL_MAX : -DBL_MAX;
+  return sum;
+}
+
 bool isMineTemplate(int templateId);
 bool isKnownTemplate(int templateId);
 bool isInfantryTemplate(int templateId);
 bool isSeatTemplate(int templateId);  // an emplacement or bunker
+bool isHolderTemplate(int templateId);  // a unit can be put inside: a seat or a truck
 
 }  // namespace sim::detail

@@ -1,6 +1,7 @@
 // The engine operations a script calls: each is journaled, then carried out
 // on the world.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "shared/constants.h"
@@ -151,11 +152,20 @@ void Engine::addTriggerTile(Name id, int x, int y) {
 
 void Engine::wait(double seconds) {
   opLine("wait", seconds);
+  if (std::isnan(seconds)) {
+    error("wait nan: no time, returns at once");
+    return;
+  }
   if (!scheduler.wait(seconds)) error("wait " + fmtNumber(seconds) + " outside a script call");
 }
 void Engine::sleep(double seconds, Name fn) {
   opLine("sleep", seconds, fn);
   if (script && !script->callbacks().find(fn)) error("sleep: unknown callback '" + std::string(fn) + "'");
+  // A pending call is saved with its time: only a finite one is kept.
+  if (!std::isfinite(seconds)) {
+    error("sleep " + fmtNumber(seconds) + " '" + std::string(fn) + "': no time, the call is not scheduled");
+    return;
+  }
   scheduler.schedule(seconds, std::string(fn), "sleep");
 }
 void Engine::runForPlayer(int playerId, Name fn) {
@@ -239,11 +249,16 @@ int Engine::getMissionStatus(int id) {
 }
 void Engine::setMissionStatus(int id, int status) {
   opLine("setMissionStatus", id, status);
+  if (status < MissionStatus::NOT_STARTED || status > MissionStatus::ACCOMPLISHED) {
+    error("setMissionStatus " + std::to_string(id) + " " + std::to_string(status) +
+          ": no such status, the mission keeps its own");
+    return;
+  }
   if (Mission* m = findMission(world, id)) m->status = status;
 }
 void Engine::showMissionStatus(int id) {
   opLine("showMissionStatus", id);
-  if (Mission* m = findMission(world, id)) ++m->popupsShown;
+  if (Mission* m = findMission(world, id)) countUp(m->popupsShown, "the status pop-ups of mission " + std::to_string(id));
 }
 void Engine::removeMission(int id) {
   opLine("removeMission", id);
@@ -541,13 +556,16 @@ engine::UnitPtr Engine::spawnUnit(int player, int templateId, int x, int y, int 
 engine::UnitPtr Engine::spawnUnitWithTransporter(int player, int transporterTemplate,
                                                  int templateId, int x, int y, int squad) {
   std::string text = line("spawnUnitWithTransporter", player, transporterTemplate, templateId, x, y, squad);
-  UnitRecordPtr t = createUnit(player, transporterTemplate, x, y, squad);
+  // Both or neither: the carrier and its cargo take two ids.
+  UnitRecordPtr t = creatable(player, templateId) && !isMineTemplate(templateId) &&
+                                !isMineTemplate(transporterTemplate) && idsLeft(2)
+                        ? createUnit(player, transporterTemplate, x, y, squad)
+                        : nullptr;
   if (!t) {
     op(text + " -> nothing");
     return nullptr;
   }
-  UnitRecordPtr c = newUnit(player, templateId, t->x, t->y, squad, false, -1);
-  seat(*c, *t);
+  UnitRecordPtr c = newUnit(player, templateId, t->x, t->y, squad, false, -1, t.get());
   op(text + " -> " + std::to_string(t->id) + " carrying " + std::to_string(c->id) + where(*t, x, y));
   return t;
 }
@@ -595,7 +613,7 @@ void Engine::supplyUnitEx(int supplierId, int suppliedId, bool block) {
   UnitRecord* s = onMapUnit(supplierId);
   UnitRecord* u = liveUnit(suppliedId);
   if (!s || !u) return;
-  u->supply += 1;
+  u->supply = finiteSum(u->supply, 1);
   Probe p;
   p.values = {s->player, u->templateId, u->id};
   fire(K::UnitSupplied, p, {world.units[s->id], world.units[u->id]});
@@ -691,7 +709,11 @@ Order* findOrder(World& w, int orderId) {
 
 int Engine::addOrder(int squad, int x, int y, int target, int radius, int aiOrder) {
   Order o;
-  o.id = world.nextOrderId++;
+  o.id = world.nextOrderId;
+  if (!countUp(world.nextOrderId, "the order ids")) {
+    op(line("addOrder", squad, x, y, target, radius, aiOrder) + " -> -1");
+    return -1;
+  }
   o.squad = squad;
   o.x = x;
   o.y = y;
@@ -736,13 +758,21 @@ void Engine::disableAICalculation() {
 // ---- Sandstorms ----------------------------------------------------------------------------
 
 int Engine::spawnSandstorm(int x, int y, int radius, bool f1, bool f2) {
-  Sandstorm s{world.nextSandstormId++, x, y, radius, f1, f2};
+  Sandstorm s{world.nextSandstormId, x, y, radius, f1, f2};
+  if (!countUp(world.nextSandstormId, "the sandstorm numbers")) {
+    op(line("spawnSandstorm", x, y, radius, f1, f2) + " -> -1");
+    return -1;
+  }
   world.sandstorms[s.id] = s;
   op(line("spawnSandstorm", x, y, radius, f1, f2) + " -> " + std::to_string(s.id));
   return s.id;
 }
 int Engine::spawnSandstorm(int x, int y, int radius) {
-  Sandstorm s{world.nextSandstormId++, x, y, radius, false, true};
+  Sandstorm s{world.nextSandstormId, x, y, radius, false, true};
+  if (!countUp(world.nextSandstormId, "the sandstorm numbers")) {
+    op(line("spawnSandstorm", x, y, radius) + " -> -1");
+    return -1;
+  }
   world.sandstorms[s.id] = s;
   op(line("spawnSandstorm", x, y, radius) + " -> " + std::to_string(s.id));
   return s.id;
@@ -762,14 +792,21 @@ void Engine::deleteSandstorm(int id) {
 
 // ---- Gold, players and factions ------------------------------------------------------------
 
+void Engine::addGold(int player, int amount) {
+  long long& gold = world.gold[player];
+  if (__builtin_add_overflow(gold, static_cast<long long>(amount), &gold)) {
+    gold = amount > 0 ? LLONG_MAX : LLONG_MIN;
+    halt("the gold of player " + std::to_string(player) + " reached its limit: the run cannot go on");
+  }
+}
 void Engine::gainGold(int player, int amount) {
   opLine("gainGold", player, amount);
-  world.gold[player] += amount;
+  addGold(player, amount);
 }
 void Engine::gainGold(int player, int amount, Name platform) {
   bool counts = !world.platform.empty() && platform == world.platform;
   op(line("gainGold", player, amount, platform) + (counts ? "" : " (other platform)"));
-  if (counts) world.gold[player] += amount;
+  if (counts) addGold(player, amount);
 }
 void Engine::showGoldAnimation(int x, int y, int amount) {
   opLine("showGoldAnimation", x, y, amount);

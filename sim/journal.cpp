@@ -67,11 +67,20 @@ Journal::~Journal() {
 }
 
 std::string JournalEntry::line() const {
+  // The clock is bounded (kMaxClock), so the head fits; a longer one (a clock
+  // set by hand past the bound) is formatted whole, never cut or overrun.
   char head[64];
   const int n = std::snprintf(head, sizeof head, "[%9.2f t%d r%d] ", time, turn, round);
+  if (n < 0) return std::string(text());
   std::string out;
-  out.reserve(static_cast<std::size_t>(n) + 7 + size_);
-  out.append(head, static_cast<std::size_t>(n));
+  if (static_cast<std::size_t>(n) < sizeof head) {
+    out.reserve(static_cast<std::size_t>(n) + 7 + size_);
+    out.append(head, static_cast<std::size_t>(n));
+  } else {
+    out.resize(static_cast<std::size_t>(n) + 1);
+    std::snprintf(out.data(), out.size(), "[%9.2f t%d r%d] ", time, turn, round);
+    out.resize(static_cast<std::size_t>(n));
+  }
   switch (kind) {
     case Kind::Operation: break;
     case Kind::Log: out += "log: "; break;
@@ -100,6 +109,7 @@ std::string_view Journal::store(std::string_view text) {
 }
 
 void Journal::add(JournalEntry::Kind kind, double time, int turn, int round, std::string_view text) {
+  bytes_ += sizeof(JournalEntry) + text.size();
   entries_.emplace_back(kind, time, turn, round, store(text));
   if (listener_) listener_(entries_.back());
 }

@@ -100,6 +100,7 @@ class Journal {
     const std::size_t size = static_cast<std::size_t>(write(at) - at);
     free_ += size;
     room_ -= size;
+    bytes_ += sizeof(JournalEntry) + size;
     entries_.emplace_back(kind, time, turn, round, std::string_view(at, size));
     if (listener_) listener_(entries_.back());
   }
@@ -110,6 +111,8 @@ class Journal {
   using Entries = std::deque<JournalEntry, detail::JournalAllocator<JournalEntry>>;
   const Entries& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
+  // What the entries and their texts take, in bytes: the engine bounds it (kMaxJournalBytes).
+  std::size_t bytes() const { return bytes_; }
   // Entries whose text contains the fragment, from index `from` on.
   std::vector<const JournalEntry*> find(std::string_view fragment, std::size_t from = 0) const;
   bool contains(std::string_view fragment, std::size_t from = 0) const;
@@ -135,6 +138,7 @@ class Journal {
   std::vector<Block> blocks_;
   char* free_ = nullptr;   // the unused rest of the last block
   std::size_t room_ = 0;
+  std::size_t bytes_ = 0;
   Listener listener_;
 };
 

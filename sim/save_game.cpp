@@ -2,17 +2,19 @@
 // into fresh state and swaps it in only when everything has been read, so a
 // bad file changes nothing.
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
 
+#include "shared/constants.h"
 #include "sim/engine.h"
+#include "sim/files.h"
 #include "sim/format.h"
+#include "sim/save_reader.h"
 #include "sim/simulator.h"
 
 namespace sim {
@@ -24,17 +26,24 @@ using nlohmann::json;
 constexpr const char* kFormat = "mission-sim save";
 constexpr int kVersion = 1;
 
+using save::Field;
+
+constexpr int kIntMax = INT_MAX;
+
 json tileJson(const Tile& t) { return json::array({t.first, t.second}); }
-Tile tileFrom(const json& j) { return {j.at(0).get<int>(), j.at(1).get<int>()}; }
+Tile tileFrom(const Field& f) {
+  f.sizeExactly(2);
+  return {f[0].integer(), f[1].integer()};
+}
 
 json tilesJson(const std::set<Tile>& tiles) {
   json a = json::array();
   for (const Tile& t : tiles) a.push_back(tileJson(t));
   return a;
 }
-std::set<Tile> tilesFrom(const json& j) {
+std::set<Tile> tilesFrom(const Field& f) {
   std::set<Tile> out;
-  for (const auto& t : j) out.insert(tileFrom(t));
+  f.forEach([&](const Field& t) { out.insert(tileFrom(t)); });
   return out;
 }
 
@@ -46,18 +55,22 @@ json dictJson(const engine::DictValue& v) {
   if (auto* l = std::get_if<engine::IntList>(&s)) return {{"list", *l}};
   return {{"text", std::get<std::string>(s)}};
 }
-engine::DictValue dictFrom(const json& j) {
-  if (j.contains("int")) return j.at("int").get<int>();
-  if (j.contains("number")) return j.at("number").get<double>();
-  if (j.contains("bool")) return j.at("bool").get<bool>();
-  if (j.contains("list")) return j.at("list").get<engine::IntList>();
-  if (j.contains("text")) return j.at("text").get<std::string>();
-  throw std::runtime_error("a dictionary value of no known kind");
+engine::DictValue dictFrom(const Field& f) {
+  const std::vector<std::string_view> kinds = f.keys();
+  if (kinds.size() != 1) f.refuse("expected one of int, number, bool, list or text");
+  const std::string_view kind = kinds.front();
+  if (kind == "int") return f.at("int").integer();
+  if (kind == "number") return f.at("number").number();
+  if (kind == "bool") return f.at("bool").boolean();
+  if (kind == "list") return f.at("list").integers();
+  if (kind == "text") return f.at("text").text();
+  f.refuse("a value of no known kind '" + std::string(kind) + "' (int, number, bool, list or text)");
 }
 
 json buttonJson(const ButtonState& b) { return {b.enabled, b.blocked, b.highlighted}; }
-ButtonState buttonFrom(const json& j) {
-  return {j.at(0).get<bool>(), j.at(1).get<bool>(), j.at(2).get<bool>()};
+ButtonState buttonFrom(const Field& f) {
+  f.sizeExactly(3);
+  return {f[0].boolean(), f[1].boolean(), f[2].boolean()};
 }
 template <class Map>
 json buttonsJson(const Map& m) {
@@ -65,117 +78,173 @@ json buttonsJson(const Map& m) {
   for (const auto& [id, b] : m) a.push_back({id, buttonJson(b)});
   return a;
 }
-std::map<int, ButtonState> buttonsFrom(const json& j) {
+std::map<int, ButtonState> buttonsFrom(const Field& f) {
   std::map<int, ButtonState> out;
-  for (const auto& e : j) out[e.at(0).get<int>()] = buttonFrom(e.at(1));
+  f.forEach([&](const Field& e) {
+    e.sizeExactly(2);
+    out[e[0].integer()] = buttonFrom(e[1]);
+  });
   return out;
 }
+
+// Records saved as objects: one table of (key, member, range) per record
+// serves both writing and reading, so the two cannot drift apart. The range
+// bounds whole numbers (and the elements of lists of them); numbers must be
+// finite, texts and flags of their kind.
+template <class T, class M>
+struct Member {
+  const char* key;
+  M T::*member;
+  long long low, high;
+};
+template <class T, class M>
+constexpr Member<T, M> member(const char* key, M T::*m, long long low = INT_MIN, long long high = INT_MAX) {
+  return {key, m, low, high};
+}
+
+void readInto(const Field& f, int& out, long long low, long long high) { out = f.integer(low, high); }
+void readInto(const Field& f, double& out, long long, long long) { out = f.number(); }
+void readInto(const Field& f, bool& out, long long, long long) { out = f.boolean(); }
+void readInto(const Field& f, std::string& out, long long, long long) { out = f.text(); }
+void readInto(const Field& f, std::vector<int>& out, long long low, long long high) { out = f.integers(low, high); }
+void readInto(const Field& f, std::set<int>& out, long long low, long long high) {
+  const std::vector<int> v = f.integers(low, high);
+  out = std::set<int>(v.begin(), v.end());
+}
+
+template <class T, class Fields>
+void writeRecord(json& j, const T& record, const Fields& fields) {
+  std::apply([&](const auto&... f) { ((j[f.key] = record.*(f.member)), ...); }, fields);
+}
+template <class T, class Fields>
+json recordJson(const T& record, const Fields& fields) {
+  json j = json::object();
+  writeRecord(j, record, fields);
+  return j;
+}
+template <class T, class Fields>
+void readRecord(const Field& f, T& record, const Fields& fields) {
+  std::apply([&](const auto&... m) { (readInto(f.at(m.key), record.*(m.member), m.low, m.high), ...); }, fields);
+}
+
+// A unit's tile is checked against the map once the map is known.
+const auto kUnitFields = std::make_tuple(
+    member("id", &UnitRecord::id, 0, kIntMax - 1), member("template", &UnitRecord::templateId),
+    member("player", &UnitRecord::player, 0, 1), member("squad", &UnitRecord::squad, 0, kIntMax),
+    member("x", &UnitRecord::x, 0, kMaxMapSide - 1), member("y", &UnitRecord::y, 0, kMaxMapSide - 1),
+    member("health", &UnitRecord::health), member("fuel", &UnitRecord::fuel), member("ammo", &UnitRecord::ammo),
+    member("supply", &UnitRecord::supply), member("ap", &UnitRecord::actionPoints),
+    member("apRefill", &UnitRecord::refillActionPoints), member("attacksPerTurn", &UnitRecord::attacksPerTurn),
+    member("attacksLeft", &UnitRecord::attacksLeft), member("hidden", &UnitRecord::hidden),
+    member("entrenched", &UnitRecord::entrenched), member("attackable", &UnitRecord::attackable),
+    member("capturable", &UnitRecord::capturable), member("counterAttack", &UnitRecord::counterAttack),
+    member("retained", &UnitRecord::retained), member("camouflaged", &UnitRecord::camouflaged),
+    member("mine", &UnitRecord::mine), member("onMap", &UnitRecord::onMap),
+    member("carrier", &UnitRecord::carrier, -1, kIntMax - 1), member("cargo", &UnitRecord::cargo, 0, kIntMax - 1),
+    member("otherForm", &UnitRecord::otherForm, -1, kIntMax));
+
+const auto kMissionFields = std::make_tuple(
+    member("id", &Mission::id), member("primary", &Mission::primary), member("text", &Mission::textKey),
+    member("forFaction", &Mission::forFaction),
+    member("status", &Mission::status, MissionStatus::NOT_STARTED, MissionStatus::ACCOMPLISHED),
+    member("progress", &Mission::progress), member("max", &Mission::maximum),
+    member("xp", &Mission::experience), member("infinite", &Mission::infiniteCount),
+    member("reverse", &Mission::reverseCount), member("popups", &Mission::popupsShown, 0, kIntMax));
+
+const auto kOrderFields = std::make_tuple(
+    member("id", &Order::id, 0, kIntMax - 1), member("squad", &Order::squad), member("x", &Order::x),
+    member("y", &Order::y), member("target", &Order::targetUnit), member("radius", &Order::radius),
+    member("order", &Order::aiOrder), member("flags", &Order::flags),
+    member("preventCapture", &Order::preventCaptureUnitCount));
 
 json unitJson(const UnitRecord& u) {
   json comps = json::array();
   for (const auto& [t, i] : u.disabledComponents) comps.push_back({t, i});
-  return {{"id", u.id}, {"template", u.templateId}, {"player", u.player}, {"squad", u.squad},
-          {"x", u.x}, {"y", u.y}, {"health", u.health}, {"fuel", u.fuel}, {"ammo", u.ammo},
-          {"supply", u.supply}, {"ap", u.actionPoints}, {"apRefill", u.refillActionPoints},
-          {"attacksPerTurn", u.attacksPerTurn}, {"attacksLeft", u.attacksLeft},
-          {"hidden", u.hidden}, {"entrenched", u.entrenched}, {"attackable", u.attackable},
-          {"capturable", u.capturable}, {"counterAttack", u.counterAttack},
-          {"retained", u.retained}, {"camouflaged", u.camouflaged}, {"mine", u.mine},
-          {"onMap", u.onMap}, {"carrier", u.carrier}, {"cargo", u.cargo},
-          {"disabledComponents", comps}, {"otherForm", u.otherForm}};
+  json j = recordJson(u, kUnitFields);
+  j["disabledComponents"] = comps;
+  return j;
 }
-// A whole number of the key within [low, high]; throws naming the field otherwise
-// (a plain read would wrap 2^62 into an int without a word).
-int wholeIn(const json& j, const char* key, const std::string& where, long long low, long long high) {
-  const json& v = j.at(key);
-  const std::string field = where + key;
-  if (!v.is_number_integer()) throw std::runtime_error(field + ": " + v.dump() + " is not a whole number");
-  // Non-negative numbers are kept unsigned: compare them as such, so 2^63 and above do not wrap.
-  const bool fits = v.is_number_unsigned()
-                        ? v.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
-                              static_cast<long long>(v.get<unsigned long long>()) >= low
-                        : v.get<long long>() <= high && v.get<long long>() >= low;
-  if (!fits)
-    throw std::runtime_error(field + ": " + v.dump() + " is out of range (" + std::to_string(low) + " to " +
-                             std::to_string(high) + ")");
-  return static_cast<int>(v.get<long long>());
-}
-constexpr long long kIntMax = 2147483647;
 
-UnitRecordPtr unitFrom(const json& j, const std::shared_ptr<std::set<Tile>>& smoke,
-                       const std::string& where) {
-  auto u = std::make_shared<UnitRecord>();
-  u->id = wholeIn(j, "id", where, 0, kIntMax);
-  u->templateId = j.at("template");
-  u->player = j.at("player");
-  u->squad = j.at("squad");
-  u->x = j.at("x");
-  u->y = j.at("y");
-  u->health = j.at("health");
-  u->fuel = j.at("fuel");
-  u->ammo = j.at("ammo");
-  u->supply = j.at("supply");
-  u->actionPoints = j.at("ap");
-  u->refillActionPoints = j.at("apRefill");
-  u->attacksPerTurn = j.at("attacksPerTurn");
-  u->attacksLeft = j.at("attacksLeft");
-  u->hidden = j.at("hidden");
-  u->entrenched = j.at("entrenched");
-  u->attackable = j.at("attackable");
-  u->capturable = j.at("capturable");
-  u->counterAttack = j.at("counterAttack");
-  u->otherForm = j.value("otherForm", -1);
-  u->retained = j.at("retained");
-  u->camouflaged = j.at("camouflaged");
-  u->mine = j.at("mine");
-  u->onMap = j.at("onMap");
-  u->carrier = j.at("carrier");
-  u->cargo = j.at("cargo").get<std::vector<int>>();
-  for (const auto& c : j.at("disabledComponents")) {
-    u->disabledComponents.insert(std::pair<int, int>(c.at(0).get<int>(), c.at(1).get<int>()));
+// A template a unit may be of: known, and a mine template only for a mine.
+void checkTemplate(const Field& f, int templateId, bool mine) {
+  if (!detail::isKnownTemplate(templateId)) f.refuse(std::to_string(templateId) + " is no known template");
+  if (detail::isMineTemplate(templateId) != mine) {
+    f.refuse(std::to_string(templateId) + (mine ? " is no mine template, on a mine" : " is a mine template, on a unit"));
   }
+}
+
+UnitRecordPtr unitFrom(const Field& f, const std::shared_ptr<std::set<Tile>>& smoke) {
+  auto u = std::make_shared<UnitRecord>();
+  // Saves of older builds have no otherForm: none was switched.
+  std::apply([&](const auto&... m) {
+    ((std::string_view(m.key) == "otherForm" && !f.has(m.key)
+          ? void()
+          : readInto(f.at(m.key), (*u).*(m.member), m.low, m.high)),
+     ...);
+  }, kUnitFields);
+  checkTemplate(f.at("template"), u->templateId, u->mine);
+  if (u->otherForm >= 0) checkTemplate(f.at("otherForm"), u->otherForm, false);
+  f.at("disabledComponents").forEach([&](const Field& c) {
+    c.sizeExactly(2);
+    u->disabledComponents.insert({c[0].integer(), c[1].integer()});
+  });
   u->smoke = smoke;
   return u;
 }
 
-// Records saved as objects: one table of (key, member) per record serves
-// both writing and reading, so the two cannot drift apart.
-template <class T, class M>
-struct Field {
-  const char* key;
-  M T::*member;
-};
-template <class T, class M>
-constexpr Field<T, M> field(const char* key, M T::*member) {
-  return {key, member};
-}
-
-const auto kMissionFields = std::make_tuple(
-    field("id", &Mission::id), field("primary", &Mission::primary), field("text", &Mission::textKey),
-    field("forFaction", &Mission::forFaction), field("status", &Mission::status),
-    field("progress", &Mission::progress), field("max", &Mission::maximum),
-    field("xp", &Mission::experience), field("infinite", &Mission::infiniteCount),
-    field("reverse", &Mission::reverseCount), field("popups", &Mission::popupsShown));
-
-const auto kOrderFields = std::make_tuple(
-    field("id", &Order::id), field("squad", &Order::squad), field("x", &Order::x),
-    field("y", &Order::y), field("target", &Order::targetUnit), field("radius", &Order::radius),
-    field("order", &Order::aiOrder), field("flags", &Order::flags),
-    field("preventCapture", &Order::preventCaptureUnitCount));
-
-template <class T, class Fields>
-json recordJson(const T& record, const Fields& fields) {
-  json j = json::object();
-  std::apply([&](const auto&... f) { ((j[f.key] = record.*(f.member)), ...); }, fields);
-  return j;
-}
-
-// Throws (as every read of a save does) when a key is missing or of the wrong kind.
-template <class T, class Fields>
-T recordFrom(const json& j, const Fields& fields) {
-  T record;
-  std::apply([&](const auto&... f) { (j.at(f.key).get_to(record.*(f.member)), ...); }, fields);
-  return record;
+// What ties the units together: one unit a tile on each layer, and carriers
+// and cargo that name each other (a unit inside another is off the map).
+void checkUnits(const Field& units, const World& w, const std::vector<int>& idAt) {
+  std::map<int, std::size_t> indexOf;
+  for (std::size_t i = 0; i < idAt.size(); ++i) indexOf[idAt[i]] = i;
+  std::map<std::tuple<bool, int, int>, int> onTile;
+  for (std::size_t i = 0; i < idAt.size(); ++i) {
+    const Field f = units[i];
+    const UnitRecord& u = *w.units.at(idAt[i]);
+    if (u.x >= w.width || u.y >= w.height) {
+      throw save::Refusal(f.path() + ".x, y: " + std::to_string(u.x) + "," + std::to_string(u.y) + " is off the " +
+                          std::to_string(w.width) + " by " + std::to_string(w.height) + " map");
+    }
+    if (u.onMap) {
+      auto [it, fresh] = onTile.emplace(std::tuple(u.mine, u.x, u.y), u.id);
+      if (!fresh) {
+        throw save::Refusal(f.path() + ".x, y: unit " + std::to_string(u.id) + " stands on " + std::to_string(u.x) +
+                            "," + std::to_string(u.y) + " with unit " + std::to_string(it->second));
+      }
+    }
+    if (u.carrier >= 0) {
+      const Field c = f.at("carrier");
+      auto it = w.units.find(u.carrier);
+      if (u.carrier == u.id) c.refuse("unit " + std::to_string(u.id) + " is inside itself");
+      if (it == w.units.end()) c.refuse("names no unit: " + std::to_string(u.carrier));
+      if (u.onMap) f.at("onMap").refuse("unit " + std::to_string(u.id) + " is inside unit " + std::to_string(u.carrier));
+      const std::vector<int>& held = it->second->cargo;
+      if (std::find(held.begin(), held.end(), u.id) == held.end())
+        c.refuse("unit " + std::to_string(u.carrier) + " does not carry unit " + std::to_string(u.id));
+    } else if (!u.onMap) {
+      f.at("onMap").refuse("unit " + std::to_string(u.id) + " is neither on the map nor inside a unit");
+    }
+    std::set<int> seen;
+    for (std::size_t k = 0; k < u.cargo.size(); ++k) {
+      const int id = u.cargo[k];
+      const Field c = f.at("cargo")[k];
+      if (id == u.id) c.refuse("unit " + std::to_string(u.id) + " carries itself");
+      auto it = w.units.find(id);
+      if (it == w.units.end()) c.refuse("names no unit: " + std::to_string(id));
+      if (!seen.insert(id).second) c.refuse("unit " + std::to_string(id) + " twice");
+      if (it->second->carrier != u.id)
+        c.refuse("unit " + std::to_string(id) + " is not inside unit " + std::to_string(u.id));
+      if (u.mine) c.refuse("a mine carries nothing");
+    }
+  }
+  // Carriers inside their own cargo would leave a ring of units off the map.
+  for (std::size_t i = 0; i < idAt.size(); ++i) {
+    int at = idAt[i];
+    for (std::size_t steps = 0; at >= 0; ++steps) {
+      if (steps > idAt.size()) units[i].at("carrier").refuse("unit " + std::to_string(idAt[i]) + " is inside a ring of carriers");
+      at = w.units.at(at)->carrier;
+    }
+  }
 }
 
 json worldJson(const World& w) {
@@ -243,90 +312,165 @@ json worldJson(const World& w) {
   return j;
 }
 
-World worldFrom(const json& j) {
+World worldFrom(const Field& j) {
   World w;
-  w.width = wholeIn(j, "width", "world.", 1, kMaxMapSide);
-  w.height = wholeIn(j, "height", "world.", 1, kMaxMapSide);
-  w.platform = j.at("platform");
-  w.scriptedAttackDamage = j.at("scriptedAttackDamage");
+  w.width = j.at("width").integer(1, kMaxMapSide);
+  w.height = j.at("height").integer(1, kMaxMapSide);
+  w.platform = j.at("platform").text();
+  w.scriptedAttackDamage = j.at("scriptedAttackDamage").number();
   *w.smoke = tilesFrom(j.at("smoke"));
   w.lastingSmoke = tilesFrom(j.at("lastingSmoke"));
-  for (const auto& t : j.at("firedSmoke")) w.firedSmoke[tileFrom(t.at(0))] = t.at(1);
-  int index = 0;
+  j.at("firedSmoke").forEach([&](const Field& t) {
+    t.sizeExactly(2);
+    w.firedSmoke[tileFrom(t[0])] = t[1].integer(0, 1);
+  });
+  const Field units = j.at("units");
+  std::vector<int> idAt;
   int highest = -1;
-  for (const auto& u : j.at("units")) {
-    const std::string where = "world.units[" + std::to_string(index++) + "].";
-    UnitRecordPtr r = unitFrom(u, w.smoke, where);
-    if (!w.units.emplace(r->id, r).second) throw std::runtime_error(where + "id: unit " + std::to_string(r->id) + " twice");
-    if (r->x < 0 || r->y < 0 || r->x >= w.width || r->y >= w.height)
-      throw std::runtime_error(where + "x, y: " + std::to_string(r->x) + "," + std::to_string(r->y) +
-                               " is off the " + std::to_string(w.width) + " by " + std::to_string(w.height) + " map");
-    if (!detail::isKnownTemplate(r->templateId))
-      throw std::runtime_error(where + "template: " + std::to_string(r->templateId) + " is no known template");
+  units.forEach([&](const Field& f) {
+    UnitRecordPtr r = unitFrom(f, w.smoke);
+    if (!w.units.emplace(r->id, r).second) f.at("id").refuse("unit " + std::to_string(r->id) + " twice");
+    idAt.push_back(r->id);
     highest = std::max(highest, r->id);
+  });
+  checkUnits(units, w, idAt);
+  w.nextUnitId = j.at("nextUnitId").integer(0, kIntMax);
+  if (w.nextUnitId <= highest) {
+    j.at("nextUnitId").refuse(std::to_string(w.nextUnitId) + " is at or below unit " + std::to_string(highest) +
+                              " (ids would be used again)");
   }
-  w.nextUnitId = wholeIn(j, "nextUnitId", "world.", 0, kIntMax);
-  if (w.nextUnitId <= highest)
-    throw std::runtime_error("world.nextUnitId: " + std::to_string(w.nextUnitId) + " is at or below unit " +
-                             std::to_string(highest) + " (ids would be used again)");
   w.fogRevealed = tilesFrom(j.at("fog"));
   w.blackFogRevealed = tilesFrom(j.at("blackFog"));
-  for (const auto& s : j.at("sandstorms"))
-    w.sandstorms[s.at(0)] = Sandstorm{s.at(0), s.at(1), s.at(2), s.at(3), s.at(4), s.at(5)};
-  w.nextSandstormId = j.at("nextSandstormId");
-  w.turn = wholeIn(j, "turn", "world.", 0, kIntMax);
-  w.round = wholeIn(j, "round", "world.", 0, kIntMax);
-  if (w.round != w.turn / 2)
-    throw std::runtime_error("world.round: " + std::to_string(w.round) + " is not turn " + std::to_string(w.turn) +
-                             " / 2");
-  w.started = j.at("started");
-  w.aiCalculationEnabled = j.at("aiCalculation");
-  for (const auto& m : j.at("missions")) {
-    Mission x = recordFrom<Mission>(m, kMissionFields);
-    w.missions[x.id] = x;
+  w.nextSandstormId = j.at("nextSandstormId").integer(1, kIntMax);
+  j.at("sandstorms").forEach([&](const Field& f) {
+    f.sizeExactly(6);
+    const Sandstorm s{f[0].integer(1, kIntMax - 1), f[1].integer(), f[2].integer(), f[3].integer(),
+                      f[4].boolean(), f[5].boolean()};
+    if (s.id >= w.nextSandstormId) {
+      f[0].refuse(std::to_string(s.id) + " is at or above nextSandstormId " + std::to_string(w.nextSandstormId) +
+                  " (numbers would be given again)");
+    }
+    if (!w.sandstorms.emplace(s.id, s).second) f[0].refuse("sandstorm " + std::to_string(s.id) + " twice");
+  });
+  w.turn = j.at("turn").integer(0, kIntMax);
+  w.round = j.at("round").integer(0, kIntMax);
+  if (w.round != w.turn / 2) {
+    j.at("round").refuse(std::to_string(w.round) + " is not turn " + std::to_string(w.turn) + " / 2");
   }
-  for (const auto& o : j.at("orders")) {
-    Order x = recordFrom<Order>(o, kOrderFields);
-    w.orders[x.squad].push_back(x);
-  }
-  w.nextOrderId = j.at("nextOrderId");
-  for (const auto& p : j.at("aiAttackPriority")) w.aiAttackPriority[p.at(0)] = {p.at(1), p.at(2)};
-  if (!j.at("subtitle").is_null()) w.subtitle = j.at("subtitle").get<std::string>();
-  if (!j.at("subtitleHidesAt").is_null()) w.subtitleHidesAt = j.at("subtitleHidesAt").get<double>();
-  w.cutscene = j.at("cutscene");
-  w.camera = {j.at("camera").at(0), j.at("camera").at(1), j.at("camera").at(2)};
-  for (const auto& m : j.at("markers")) w.markers[{m.at(0), m.at(1)}] = m.at(2);
-  if (!j.at("finger").is_null()) w.finger = tileFrom(j.at("finger"));
-  w.fingerScale = j.at("fingerScale");
-  w.fingerClickInterval = j.at("fingerClickInterval");
-  w.inputBlocked = j.at("inputBlocked");
-  w.allTilesEnabled = j.at("allTilesEnabled");
+  w.started = j.at("started").boolean();
+  w.aiCalculationEnabled = j.at("aiCalculation").boolean();
+  j.at("missions").forEach([&](const Field& f) {
+    Mission m;
+    readRecord(f, m, kMissionFields);
+    if (!w.missions.emplace(m.id, m).second) f.at("id").refuse("mission " + std::to_string(m.id) + " twice");
+  });
+  // Order ids are given from nextOrderId up: one at or above it would come again.
+  w.nextOrderId = j.at("nextOrderId").integer(0, kIntMax);
+  std::set<int> orderIds;
+  j.at("orders").forEach([&](const Field& f) {
+    Order o;
+    readRecord(f, o, kOrderFields);
+    if (o.id >= w.nextOrderId) {
+      f.at("id").refuse(std::to_string(o.id) + " is at or above nextOrderId " + std::to_string(w.nextOrderId) +
+                        " (ids would be used again)");
+    }
+    if (!orderIds.insert(o.id).second) f.at("id").refuse("order " + std::to_string(o.id) + " twice");
+    w.orders[o.squad].push_back(o);
+  });
+  j.at("aiAttackPriority").forEach([&](const Field& f) {
+    f.sizeExactly(3);
+    w.aiAttackPriority[f[0].integer()] = {f[1].integer(), f[2].boolean()};
+  });
+  if (!j.at("subtitle").isNull()) w.subtitle = j.at("subtitle").text();
+  if (!j.at("subtitleHidesAt").isNull()) w.subtitleHidesAt = j.at("subtitleHidesAt").number(0);
+  w.cutscene = j.at("cutscene").boolean();
+  const Field camera = j.at("camera");
+  camera.sizeExactly(3);
+  w.camera = {camera[0].integer(), camera[1].integer(), camera[2].number()};
+  j.at("markers").forEach([&](const Field& f) {
+    f.sizeExactly(3);
+    w.markers[{f[0].integer(), f[1].integer()}] = f[2].number();
+  });
+  if (!j.at("finger").isNull()) w.finger = tileFrom(j.at("finger"));
+  w.fingerScale = j.at("fingerScale").number();
+  w.fingerClickInterval = j.at("fingerClickInterval").number();
+  w.inputBlocked = j.at("inputBlocked").boolean();
+  w.allTilesEnabled = j.at("allTilesEnabled").boolean();
   w.enabledTiles = tilesFrom(j.at("enabledTiles"));
   w.interactionButtons = buttonsFrom(j.at("interactionButtons"));
-  w.allInteractionButtonsDisabled = j.at("allInteractionButtonsDisabled");
-  w.activatedButtons = j.at("activatedButtons").get<std::set<int>>();
-  w.switchButtons = j.at("switchButtons").get<std::set<int>>();
+  w.allInteractionButtonsDisabled = j.at("allInteractionButtonsDisabled").boolean();
+  readInto(j.at("activatedButtons"), w.activatedButtons, INT_MIN, INT_MAX);
+  readInto(j.at("switchButtons"), w.switchButtons, INT_MIN, INT_MAX);
   w.endTurnButton = buttonFrom(j.at("endTurnButton"));
-  w.abilityMenuEnabled = j.at("abilityMenuEnabled");
-  w.abilityMenuOpen = j.at("abilityMenuOpen");
+  w.abilityMenuEnabled = j.at("abilityMenuEnabled").boolean();
+  w.abilityMenuOpen = j.at("abilityMenuOpen").boolean();
   w.abilityButtons = buttonsFrom(j.at("abilityButtons"));
-  w.skipReplayDisabled = j.at("skipReplayDisabled");
-  w.skipCutsceneDisabled = j.at("skipCutsceneDisabled");
-  for (const auto& r : j.at("removedReinforcements"))
-    w.removedReinforcements[r.at(0)] = r.at(1).get<std::set<int>>();
-  w.controllerConnected = j.at("controllerConnected");
-  w.mouseControl = j.at("mouseControl");
-  w.controllerCursorEnabled = j.at("controllerCursorEnabled");
-  if (!j.at("controllerCursor").is_null()) w.controllerCursor = tileFrom(j.at("controllerCursor"));
-  if (const auto& g = j.at("controllerGraphic"); !g.is_null())
-    w.controllerGraphic = World::ControllerGraphic{g.at(0), g.at(1), g.at(2), g.at(3)};
-  for (const auto& g : j.at("gold")) w.gold[g.at(0)] = g.at(1).get<long long>();
-  for (const auto& f : j.at("factions")) w.factions[f.at(0)] = f.at(1);
-  for (const auto& d : j.at("dictionary")) w.dictionary[d.at(0).get<std::string>()] = dictFrom(d.at(1));
-  w.gameOver = j.at("gameOver");
-  w.multiplayerEnd = j.at("multiplayerEnd");
-  if (!j.at("winner").is_null()) w.winner = j.at("winner").get<int>();
+  w.skipReplayDisabled = j.at("skipReplayDisabled").boolean();
+  w.skipCutsceneDisabled = j.at("skipCutsceneDisabled").boolean();
+  j.at("removedReinforcements").forEach([&](const Field& f) {
+    f.sizeExactly(2);
+    readInto(f[1], w.removedReinforcements[f[0].integer()], INT_MIN, INT_MAX);
+  });
+  w.controllerConnected = j.at("controllerConnected").boolean();
+  w.mouseControl = j.at("mouseControl").boolean();
+  w.controllerCursorEnabled = j.at("controllerCursorEnabled").boolean();
+  if (!j.at("controllerCursor").isNull()) w.controllerCursor = tileFrom(j.at("controllerCursor"));
+  if (const Field g = j.at("controllerGraphic"); !g.isNull()) {
+    g.sizeExactly(4);
+    w.controllerGraphic = World::ControllerGraphic{g[0].integer(), g[1].integer(), g[2].integer(), g[3].number()};
+  }
+  j.at("gold").forEach([&](const Field& f) {
+    f.sizeExactly(2);
+    w.gold[f[0].integer()] = f[1].wholeNumber(LLONG_MIN, LLONG_MAX);
+  });
+  j.at("factions").forEach([&](const Field& f) {
+    f.sizeExactly(2);
+    w.factions[f[0].integer()] = f[1].integer();
+  });
+  j.at("dictionary").forEach([&](const Field& f) {
+    f.sizeExactly(2);
+    w.dictionary[f[0].text()] = dictFrom(f[1]);
+  });
+  w.gameOver = j.at("gameOver").boolean();
+  w.multiplayerEnd = j.at("multiplayerEnd").boolean();
+  if (!j.at("winner").isNull()) w.winner = j.at("winner").integer();
   return w;
+}
+
+// How many filters a registration of the kind takes (the engine's add... calls).
+int filterCount(TriggerKind kind) {
+  using K = TriggerKind;
+  switch (kind) {
+    case K::GameResume: case K::AiCalculation: case K::DefendHelp: return 0;
+    case K::SquadDestroyed: case K::PlayerSquadDestroyed: case K::UnitPurchased: case K::MineDisarmed:
+    case K::ControllerButtonReleased: return 1;
+    case K::UnitCreated: case K::ControllerSelectedTile: return 2;
+    case K::ButtonSelected: case K::ButtonDeselected: case K::Airstrike: case K::Radar: return 4;
+    case K::EnterTile: case K::DropUnit: case K::Smoke: return 5;
+    default: return 3;  // player, template, instance; turn kinds; tile and player
+  }
+}
+
+// Whether a number in the document is not finite (JSON has none: it would be
+// written as null and never read back); path then names the first.
+bool nonFinite(const json& j, std::string& path) {
+  const std::size_t at = path.size();
+  if (j.is_number_float()) return !std::isfinite(j.get<double>());
+  if (j.is_array()) {
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      path += "[" + std::to_string(i) + "]";
+      if (nonFinite(j[i], path)) return true;
+      path.resize(at);
+    }
+  } else if (j.is_object()) {
+    for (const auto& [key, value] : j.items()) {
+      if (!path.empty()) path += '.';
+      path += key;
+      if (nonFinite(value, path)) return true;
+      path.resize(at);
+    }
+  }
+  return false;
 }
 
 // The file a save path names: relative ones lie in the save folder.
@@ -371,23 +515,17 @@ Outcome Simulator::save(const std::string& path) {
             {"turnCalls", turnCalls},
             {"forms", forms}};
 
+  // A save that could not be resumed is not written.
+  auto refuse = [&](const std::string& why) { return Outcome::failure("cannot write save file " + path + ": " + why); };
+  if (std::string where; nonFinite(j, where)) return refuse(where + " is not a finite number");
+  std::string text = j.dump(1);
+  text += '\n';
+  if (text.size() > kMaxSaveBytes) {
+    return refuse("the game takes " + std::to_string(text.size() >> 20) + " MiB, more than the " +
+                  std::to_string(kMaxSaveBytes >> 20) + " MiB a save holds");
+  }
   // Written beside the target and renamed, so a failed save leaves no half file.
-  const std::string file = fileOf(e, path);
-  const std::string temp = file + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return Outcome::failure("cannot write save file " + path);
-    out << j.dump(1) << '\n';
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return Outcome::failure("cannot write save file " + path);
-    }
-  }
-  if (std::rename(temp.c_str(), file.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return Outcome::failure("cannot write save file " + path);
-  }
+  if (std::string why = files::writeRegular(fileOf(e, path), text); !why.empty()) return refuse(why);
   e.record(JournalEntry::Kind::Event, "save " + path + " (" + std::to_string(dropped) + " waits dropped)");
   Outcome out;
   out.droppedWaits = dropped;
@@ -400,8 +538,8 @@ Outcome Simulator::resume(const std::string& path) {
     return Outcome::failure("cannot resume from " + path + ": " + why);
   };
   if (!e.factory) return refuse("no script is loaded");
-  std::ifstream in(fileOf(e, path), std::ios::binary);
-  if (!in) return refuse("cannot read the file");
+  std::string text;
+  if (std::string why = files::readRegular(fileOf(e, path), kMaxSaveBytes, text); !why.empty()) return refuse(why);
 
   World world;
   std::vector<Registration> regs;
@@ -412,44 +550,83 @@ Outcome Simulator::resume(const std::string& path) {
   std::mt19937 rng;
   double clock = 0;
   std::uint64_t nextSeq = 1;
+  json document;
   try {
-    json j = json::parse(in);
-    if (!j.is_object() || j.value("format", std::string()) != kFormat) return refuse("not a save game");
-    if (j.at("version") != kVersion)
-      return refuse("save format version " + j.at("version").dump() + ", this build reads " +
-                    std::to_string(kVersion));
-    const std::string map = j.at("map");
+    document = json::parse(text);
+  } catch (const json::parse_error& ex) {
+    // The parser's own words name the line: "[json.exception.parse_error.101] parse error at line 3, ..."
+    std::string what = ex.what();
+    if (auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos) {
+      what.erase(0, close + 2);
+    }
+    return refuse("not a well-formed save file: " + what);
+  }
+  try {
+    const Field j = Field::root(document);
+    if (!document.is_object() || !j.has("format") || !document.at("format").is_string() ||
+        document.at("format").get<std::string>() != kFormat) {
+      return refuse("not a save game");
+    }
+    (void)j.at("version");  // refused, naming it, when missing
+    if (const json& v = document.at("version"); !v.is_number_integer() || v.get<long long>() != kVersion) {
+      const std::string shown = v.is_number_integer() ? std::to_string(v.get<long long>()) : "of no number";
+      return refuse("save format version " + shown + ", this build reads " + std::to_string(kVersion));
+    }
+    const std::string map = j.at("map").text();
     if (map != e.mapName) return refuse("a save of map '" + map + "', not of '" + e.mapName + "'");
     world = worldFrom(j.at("world"));
-    for (const auto& t : j.at("triggers")) {
+    j.at("triggers").forEach([&](const Field& t) {
       Registration r;
-      if (!triggerKindByName(t.at("kind").get<std::string>(), r.kind))
-        return refuse("unknown trigger kind '" + t.at("kind").get<std::string>() + "'");
-      auto filters = t.at("filters").get<std::vector<int>>();
-      if (filters.size() > kMaxFilters) return refuse("a trigger with too many filters");
-      for (int f : filters) r.filters[r.filterCount++] = f;
-      if (!t.at("flag").is_null()) {
+      const std::string kind = t.at("kind").text();
+      if (!triggerKindByName(kind, r.kind)) t.at("kind").refuse("unknown trigger kind '" + kind + "'");
+      const Field filters = t.at("filters");
+      filters.sizeExactly(static_cast<std::size_t>(filterCount(r.kind)));
+      for (int f : filters.integers()) r.filters[static_cast<std::size_t>(r.filterCount++)] = f;
+      if (const Field flag = t.at("flag"); !flag.isNull()) {
         r.hasFlag = true;
-        r.flag = t.at("flag");
+        r.flag = flag.boolean();
       }
-      r.callback = t.at("callback");
-      r.triggerId = t.at("id");
+      r.callback = t.at("callback").text();
+      r.triggerId = t.at("id").text();
       regs.push_back(std::move(r));
-    }
-    for (const auto& [id, tiles] : j.at("areas").items()) areas[id] = tilesFrom(tiles);
-    for (const auto& s : j.at("scheduled"))
-      scheduled.push_back({s.at("time"), s.at("seq"), s.at("name"), s.at("origin")});
-    for (const auto& c : j.at("turnCalls")) turnCalls.emplace_back(c.at(0), c.at(1));
-    for (const auto& f : j.at("forms")) forms[f.at(0)] = f.at(1);
-    std::istringstream rs(j.at("rng").get<std::string>());
+    });
+    const Field areaField = j.at("areas");
+    for (std::string_view id : areaField.keys()) areas[std::string(id)] = tilesFrom(areaField.at(id));
+    // Sequence numbers order the pending calls and are given from nextSeq up.
+    nextSeq = j.at("nextSeq").count(1, std::uint64_t{1} << 62);
+    std::set<std::uint64_t> seqs;
+    j.at("scheduled").forEach([&](const Field& s) {
+      ScheduledStart start;
+      start.time = s.at("time").number(0);
+      start.seq = s.at("seq").count(1, std::uint64_t{1} << 62);
+      if (start.seq >= nextSeq) {
+        s.at("seq").refuse(std::to_string(start.seq) + " is at or above nextSeq " + std::to_string(nextSeq) +
+                           " (numbers would be given again)");
+      }
+      if (!seqs.insert(start.seq).second) s.at("seq").refuse("two pending calls of sequence number " + std::to_string(start.seq));
+      start.name = s.at("name").text();
+      start.origin = s.at("origin").text();
+      scheduled.push_back(std::move(start));
+    });
+    j.at("turnCalls").forEach([&](const Field& c) {
+      c.sizeExactly(2);
+      turnCalls.emplace_back(c[0].integer(), c[1].text());
+    });
+    j.at("forms").forEach([&](const Field& f) {
+      f.sizeExactly(2);
+      const int a = f[0].integer(), b = f[1].integer();
+      checkTemplate(f[0], a, false);
+      checkTemplate(f[1], b, false);
+      forms[a] = b;
+    });
+    std::istringstream rs(j.at("rng").text());
     rs >> rng;
-    if (!rs) return refuse("a bad random state");
-    clock = j.at("clock");
-    if (!std::isfinite(clock) || clock < 0)
-      return refuse("clock: " + j.at("clock").dump() + " is not a time of 0 or more");
-    nextSeq = j.at("nextSeq");
-  } catch (const std::exception& ex) {
+    if (!rs) j.at("rng").refuse("not a random state");
+    clock = j.at("clock").number(0, kMaxClock);
+  } catch (const save::Refusal& ex) {
     return refuse(ex.what());
+  } catch (const std::exception& ex) {
+    return refuse(std::string("cannot be read: ") + ex.what());
   }
 
   std::unique_ptr<engine::MapScript> fresh = e.factory(interfaces());
@@ -460,6 +637,7 @@ Outcome Simulator::resume(const std::string& path) {
   e.scheduler.dropAll();
   e.script = std::move(fresh);
   e.world = std::move(world);
+  e.reindex();
   e.triggers.clear();
   for (auto& r : regs) {
     r.resolved = e.script->callbacks().find(r.callback);

@@ -112,6 +112,9 @@ class Scheduler {
   // call starts or resumes any more. The message says why.
   const std::string& haltReason() const { return halt_; }
   bool halted() const { return !halt_.empty(); }
+  // Halts the run for a reason found outside the scheduler (a counter at its
+  // limit, a full journal); the running call ends at its next operation.
+  void halt(std::string why);
 
   struct Waiting {
     std::string callback;
@@ -206,7 +209,6 @@ class Scheduler {
   void run(Call& call);
   [[noreturn]] void refuseWait(const Call& call);
   static void body(void* call);
-  void halt(std::string why);
   struct Halt {};  // thrown out of a call when the run halts
   Call* newCall();
   void finish(Call& call);  // unlinks an ended call and keeps its record

@@ -1,6 +1,7 @@
 #include "sim/simulator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "shared/constants.h"
 #include "shared/units.h"
@@ -76,9 +77,14 @@ Simulator::~Simulator() = default;
 
 // ---- Set-up --------------------------------------------------------------------------------
 
-void Simulator::setMapSize(int width, int height) {
+Outcome Simulator::setMapSize(int width, int height) {
+  if (width < 1 || height < 1 || width > kMaxMapSide || height > kMaxMapSide) {
+    return Outcome::failure("a map of " + std::to_string(width) + " by " + std::to_string(height) +
+                            ": each side is 1 to " + std::to_string(kMaxMapSide));
+  }
   engine_->world.width = width;
   engine_->world.height = height;
+  return {};
 }
 void Simulator::setSeed(unsigned seed) {
   engine_->seed = seed;
@@ -120,6 +126,16 @@ Outcome placeSpec(detail::Engine& e, const UnitSpec& s, bool mine) {
                             std::to_string(e.world.nextUnitId - 1) +
                             " (the engine numbers its own from " + std::to_string(e.world.nextUnitId) + ")");
   if (e.world.units.count(s.id)) return Outcome::failure("id " + std::to_string(s.id) + " used twice");
+  if (s.player != 0 && s.player != 1)
+    return Outcome::failure("player " + std::to_string(s.player) + ": players are 0 and 1");
+  if (!detail::isKnownTemplate(s.templateId))
+    return Outcome::failure("template " + std::to_string(s.templateId) + " is no known template");
+  if (mine && !detail::isMineTemplate(s.templateId))
+    return Outcome::failure("template " + std::to_string(s.templateId) + " is no mine template");
+  // A unit of a mine template is a mine: it lies on the mines' layer.
+  mine = detail::isMineTemplate(s.templateId);
+  for (const std::optional<double>* v : {&s.health, &s.fuel, &s.ammo, &s.actionPoints, &s.supply})
+    if (*v && !std::isfinite(**v)) return Outcome::failure("a value that is not a finite number");
   if (!e.inOnMap(s.x, s.y))
     return Outcome::failure("tile " + std::to_string(s.x) + "," + std::to_string(s.y) + " is off the map");
   if (mine ? e.mineOn(s.x, s.y) != nullptr : e.unitOn(s.x, s.y) != nullptr)
@@ -216,6 +232,28 @@ void Simulator::endTurn(int count) {
   }
 }
 
+void Simulator::endTurn(int count, const std::function<void()>& atComputerTurnEnd) {
+  for (int i = 0; i < count && !engine_->stopped(); ++i) {
+    if (!atComputerTurnEnd || engine_->currentPlayer() != 1) {
+      endTurn(1);
+      continue;
+    }
+    // One event in two halves, so that the hook may replace the engine between them;
+    // nothing runs between the halves that would not have run after the turn start.
+    detail::Engine* en = engine_.get();
+    en->record(JournalEntry::Kind::Event, "end-turn");
+    ++en->eventDepth;
+    en->endRunningTurn();
+    --en->eventDepth;
+    if (!en->stopped() && en->scheduler.waitingCount() == 0) atComputerTurnEnd();
+    en = engine_.get();
+    ++en->eventDepth;
+    en->startTurn();
+    --en->eventDepth;
+    en->afterEvent();
+  }
+}
+
 // ---- Events --------------------------------------------------------------------------------
 
 Outcome Simulator::destroyUnit(int unitId) {
@@ -274,6 +312,7 @@ Outcome Simulator::attack(int attackerId, int defenderId, std::optional<double> 
   UnitRecord* d = e.liveUnit(defenderId);
   if (!a) return Outcome::failure(noUnit(attackerId));
   if (!d) return Outcome::failure(noUnit(defenderId));
+  if (a == d) return Outcome::failure("unit " + std::to_string(attackerId) + " cannot attack itself");
   std::vector<UnitRecord*> hits;
   for (int id : areaHits) {
     UnitRecord* h = e.liveUnit(id);
@@ -290,6 +329,7 @@ Outcome Simulator::capture(int capturerId, int capturedId) {
   UnitRecord* u = e.liveUnit(capturedId);
   if (!c) return Outcome::failure(noUnit(capturerId));
   if (!u) return Outcome::failure(noUnit(capturedId));
+  if (c == u) return Outcome::failure("unit " + std::to_string(capturedId) + " cannot capture itself");
   if (!u->capturable) return Outcome::failure("unit " + std::to_string(capturedId) + " cannot be captured");
   u->player = c->player;
   Probe p;
@@ -382,6 +422,10 @@ Outcome Simulator::build(int player, int templateId, int x, int y) {
   if (!e.inOnMap(x, y)) return Outcome::failure("tile " + std::to_string(x) + "," + std::to_string(y) + " is off the map");
   if (mine ? e.mineOn(x, y) != nullptr : e.unitOn(x, y) != nullptr)
     return Outcome::failure("tile " + std::to_string(x) + "," + std::to_string(y) + " is held");
+  if (!e.creatable(player, templateId))
+    return Outcome::failure("player " + std::to_string(player) + " and template " + std::to_string(templateId) +
+                            ": a unit is of player 0 or 1 and a known template");
+  if (!e.idsLeft(1)) return Outcome::failure(e.scheduler.haltReason());
   UnitRecordPtr u = e.newUnit(player, templateId, x, y, 0, mine, -1);
   Probe p;
   p.values = {player, templateId};
@@ -397,7 +441,7 @@ Outcome Simulator::supply(int supplierId, int suppliedId, double amount) {
   UnitRecord* u = e.liveUnit(suppliedId);
   if (!s) return Outcome::failure(noUnit(supplierId));
   if (!u) return Outcome::failure(noUnit(suppliedId));
-  u->supply += amount;
+  u->supply = detail::finiteSum(u->supply, amount);
   Probe p;
   p.values = {s->player, u->templateId, u->id};
   e.fire(K::UnitSupplied, p, {e.world.units[s->id], e.world.units[u->id]});
@@ -410,11 +454,10 @@ Outcome Simulator::occupy(int emplacementId, int unitId) {
   UnitRecord* u = e.onMapUnit(unitId);
   if (!m) return Outcome::failure(noUnit(emplacementId));
   if (!u) return Outcome::failure(noUnit(unitId));
-  u->onMap = false;
-  u->carrier = m->id;
-  u->x = m->x;
-  u->y = m->y;
-  m->cargo.push_back(u->id);
+  if (m == u) return Outcome::failure("unit " + std::to_string(unitId) + " cannot go inside itself");
+  if (!detail::isHolderTemplate(m->templateId))
+    return Outcome::failure("unit " + std::to_string(emplacementId) + " holds no units (an emplacement, a bunker or a truck does)");
+  e.seat(*u, *m);
   e.fire(K::UnitOccupied, detail::Engine::unitProbe(*u), {e.world.units[m->id], e.world.units[u->id]});
   return {};
 }
@@ -494,6 +537,10 @@ Outcome Simulator::drop(int player, int templateId, int targetX, int targetY, in
   SIM_EVENT("drop", player, templateId, targetX, targetY, landX, landY);
   if (!e.inOnMap(landX, landY) || e.unitOn(landX, landY))
     return Outcome::failure("tile " + std::to_string(landX) + "," + std::to_string(landY) + " is held or off the map");
+  if (!e.creatable(player, templateId) || detail::isMineTemplate(templateId))
+    return Outcome::failure("player " + std::to_string(player) + " and template " + std::to_string(templateId) +
+                            ": a drop is of player 0 or 1 and a known template, not a mine");
+  if (!e.idsLeft(1)) return Outcome::failure(e.scheduler.haltReason());
   UnitRecordPtr u = e.newUnit(player, templateId, landX, landY, 0, false, -1);
   Probe p;
   p.values = {GlobalAbility::PARATROOPER, player, templateId, targetX, targetY};
@@ -695,7 +742,12 @@ bool Simulator::triggerRegistered(std::string_view triggerId) const {
 std::size_t Simulator::errorCount(std::size_t from) const {
   const auto& entries = engine_->journal.entries();
   std::size_t n = 0;
-  for (std::size_t i = from; i < entries.size(); ++i) n += entries[i].kind == JournalEntry::Kind::Error ? 1 : 0;
+  for (std::size_t i = from; i < entries.size(); ++i) {
+    const JournalEntry& entry = entries[i];
+    // The script's own reports of a fault (the mission library's "error: ..." lines).
+    const bool reported = entry.kind == JournalEntry::Kind::Log && entry.text().starts_with("error: ");
+    n += entry.kind == JournalEntry::Kind::Error || reported ? 1 : 0;
+  }
   return n;
 }
 

@@ -104,7 +104,8 @@ class Simulator {
   Simulator& operator=(const Simulator&) = delete;
 
   // ---- Set-up (before startGame) -------------------------------------------------------------
-  void setMapSize(int width, int height);
+  // Each side 1 to kMaxMapSide (what a save holds); refused otherwise.
+  Outcome setMapSize(int width, int height);
   void setSeed(unsigned seed);
   // The store platform; a platform-bound gold grant counts only when it names it.
   void setPlatform(std::string platform);
@@ -127,6 +128,8 @@ class Simulator {
   // The first id of the units the engine creates (1000 by default); placed ids
   // stay below it. Refused when a placed unit already has that id or above.
   Outcome setFirstSpawnId(int id);
+  // A unit of player 0 or 1 and a known template, on a free tile of its layer;
+  // a mine takes a mine template, a unit any other.
   Outcome placeUnit(const UnitSpec& unit);
   Outcome placeMine(const UnitSpec& mine);
   Outcome placeSmoke(int x, int y);
@@ -166,6 +169,12 @@ class Simulator {
   bool settle(double maxSeconds, const std::function<void()>& whenNothingWaits);
   // Ends the running turn count times (each: turn-end triggers, next turn starts).
   void endTurn(int count = 1);
+  // The same, calling atComputerTurnEnd each time the computer's turn has ended (its
+  // turn-end triggers fired) and before player 0's turn starts, when no call is
+  // suspended in `wait`: the moment a player could save before his turn. It is called
+  // outside any script call, so it may save and resume; the turn then starts in the
+  // resumed game.
+  void endTurn(int count, const std::function<void()>& atComputerTurnEnd);
 
   // ---- Events --------------------------------------------------------------------------------
   Outcome destroyUnit(int unitId);
@@ -188,6 +197,7 @@ class Simulator {
   // A unit built (or a mine laid, for a mine template); outcome.unitId is the new id.
   Outcome build(int player, int templateId, int x, int y);
   Outcome supply(int supplierId, int suppliedId, double amount = 1);
+  // The unit goes inside an emplacement, a bunker or a truck (never itself).
   Outcome occupy(int emplacementId, int unitId);
   Outcome unload(int carrierId, int unitId);
   Outcome purchase(int player);
@@ -254,7 +264,8 @@ class Simulator {
   // Faults of the script or of the run in the journal from entry `from` on: an
   // unknown callback, an exception escaping a call, a wait outside a call, a
   // scripted random value out of range, a call past the limit of operations, a
-  // halt. Refusals of the engine (a scripted move with no free tile, a spawn
+  // halt, a log line of the script that starts with "error: ". Refusals of the
+  // engine (a scripted move with no free tile, a spawn
   // with nowhere to stand) are journaled as operations and are no errors.
   std::size_t errorCount(std::size_t from = 0) const;
   // The run cannot go on: more than Scheduler::kMaxWaiting calls waiting at

@@ -5,6 +5,9 @@
 // field is a value the game keeps, never a cache.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,8 +25,17 @@ namespace sim {
 
 using Tile = std::pair<int, int>;  // (x, y)
 
-// The widest and tallest map the sim takes (a save of a larger one is refused).
+// The widest and tallest map the sim takes (a set-up or save of a larger one is refused).
 inline constexpr int kMaxMapSide = 4096;
+// The latest clock time, in seconds: up to here the journal shows the clock to
+// the hundredth of a second. A save or wait past it is refused; a run that
+// would pass it halts.
+inline constexpr double kMaxClock = 1e12;
+// What a run's journal may hold (entries and their texts): a run that would
+// pass it halts, so a long run's memory stays bounded.
+inline constexpr std::size_t kMaxJournalBytes = std::size_t{128} << 20;
+// The largest save file written or read (a larger game cannot be saved).
+inline constexpr std::size_t kMaxSaveBytes = std::size_t{64} << 20;
 
 // A unit or a mine. The unit objects handed to scripts are these records, so a
 // destroyed unit stays readable (the record lives while anyone holds it) while
@@ -74,7 +86,9 @@ class UnitRecord final : public engine::Unit {
   double getActionPoints() const override { return actionPoints; }
   void setActionPoints(double v) override { actionPoints = v; }
   void setAttacksPerTurn(int n) override {
-    attacksLeft += n - attacksPerTurn;
+    // Wide, then kept within an int: any n a script passes is no overflow.
+    const long long left = static_cast<long long>(attacksLeft) + n - attacksPerTurn;
+    attacksLeft = static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX));
     attacksPerTurn = n;
   }
   bool hasAttacksLeft() const override { return attacksLeft > 0; }

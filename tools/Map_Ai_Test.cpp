@@ -25,8 +25,8 @@ void Map_Ai_Test::onGameStart() {
   const int order = sm.addOrder(orderedSquad, 2, 18, -1, 2, AiOrder::MOVE);
   sm.enableOrderFlag(order, AiOrderFlag::FLAG_ATTACK_IN_MOVE_ORDER);
 
-  sm.setMissionStatus(missionIds::holdLine, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::destroyLCTs, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::holdLine);
+  openMission(missionIds::destroyLCTs);
   utils.setMissionProgress(missionIds::holdLine, 7, 7);
   utils.setMissionProgress(missionIds::destroyLCTs, 0, 44);
 }

@@ -34,6 +34,9 @@ test::test(const engine::EngineInterfaces& engine)
   expose("testing", &test::testing);
   expose("removeSquads", &test::removeSquads);
   expose("showProgress", &test::showProgress);
+  addQueueableCutscenes({Cutscene::of("tankMissionDone", this, &test::tankMissionDone),
+                         Cutscene::of("cutscene1", this, &test::cutscene1),
+                         Cutscene::of("cutscene2", this, &test::cutscene2)});
 }
 
 void test::onGameStart() {
@@ -130,6 +133,7 @@ void test::cutscene2() {
 // =============================================================================================
 
 void test::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.endCutscene();
   utils.disablePlayerInteraction();
@@ -141,7 +145,7 @@ void test::startVictoryCutscene() {
 // =============================================================================================
 
 // No queue trigger to remove here: the defeat only waits for player 0's turn.
-void test::transitionToFail() { sm.runForPlayer(0, kMissionFailed); }
+void test::transitionToFailSteps() { sm.runForPlayer(0, kMissionFailed); }
 
 // =============================================================================================
 // Developer hooks (nothing calls them)

@@ -67,7 +67,7 @@ class test : public MissionScript {
   void startVictoryCutscene();
 
   // ---- Defeat ----
-  void transitionToFail() override;
+  void transitionToFailSteps() override;
 
   // ---- Developer hooks ----
   void testing();

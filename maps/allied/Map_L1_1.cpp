@@ -24,6 +24,8 @@ Map_L1_1::Map_L1_1(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::L_BUILDING_HQ);
   exposeStopAttackingHint("stopAttackingHint", Units::X_BUILDING_HQ);
+  // The victory plays at once where it is reached; only the end step of mission 2 queues.
+  addQueueableCutscenes({destroySquadsFinish()});
 }
 
 // =============================================================================================
@@ -99,18 +101,14 @@ void Map_L1_1::startIntroCutscene() {
   startMission(missionIds::FIND_AND_CAPTURE_DEPOT);
 }
 
+// A mission opens once: the scouts found or the depot taken during the intro keep
+// their outcome. Squads destroyed before the briefing count already; with all
+// seven gone the end step is queued at once, as the seventh squad would have.
 void Map_L1_1::startMission(int missionId) {
   if (missionId == missionIds::DESTROY_SQUADS) {
-    // Squads destroyed before the briefing opened the mission count already.
-    utils.setMissionProgress(missionIds::DESTROY_SQUADS, getEnemySquadsDestroyed(),
-                             SQUADS_TO_DESTROY);
-  }
-  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
-  // All seven may be gone already: before the maximum was set their count only
-  // queued popups, and no squad is left to queue the end step.
-  if (missionId == missionIds::DESTROY_SQUADS &&
-      getEnemySquadsDestroyed() >= SQUADS_TO_DESTROY) {
-    utils.missionProgressFunction(missionIds::DESTROY_SQUADS, destroySquadsFinish());
+    openMission(missionId, SQUADS_TO_DESTROY, destroySquadsFinish());
+  } else {
+    openMission(missionId);
   }
 }
 
@@ -186,9 +184,7 @@ void Map_L1_1::startScoutPartyCutscene(int tileX, int tileY) {
   sm.moveCameraEx(tileX, tileY, 0.7, 2, true);
   utils.endCutscene();
   // Crates captured or destroyed before the scouts were found keep their outcome.
-  if (sm.getMissionStatus(missionIds::CAPTURE_OUTPOST) == MissionStatus::NOT_STARTED) {
-    utils.setMissionStatus(missionIds::CAPTURE_OUTPOST, MissionStatus::IN_PROGRESS);
-  }
+  openMission(missionIds::CAPTURE_OUTPOST);
 
   sm.releaseUnit(scoutCutsceneEnemySquadIds::TANK_LIGHT);
   sm.releaseUnit(scoutCutsceneEnemySquadIds::INFANTRY_MG);
@@ -248,20 +244,19 @@ void Map_L1_1::onSuppliesDestroyed() {
 // =============================================================================================
 
 // The secondary mission 4 does not count. Plays at once, inside whichever callback
-// or queue entry completed the last primary mission, and only once: the depot or
-// the end step may complete it while the scout cutscene still waits, and that
-// cutscene tests again when it ends.
+// or queue entry completed the last primary mission. The depot or the end step may
+// complete it while the scout cutscene still waits, and that cutscene tests again
+// when it ends: the victory starts once.
 void Map_L1_1::checkForVictory() {
   if (sm.getMissionStatus(missionIds::FIND_AND_CAPTURE_DEPOT) == MissionStatus::ACCOMPLISHED &&
       sm.getMissionStatus(missionIds::DESTROY_SQUADS) == MissionStatus::ACCOMPLISHED &&
-      sm.getMissionStatus(missionIds::SEARCH_SCOUTS) == MissionStatus::ACCOMPLISHED &&
-      !victoryStarted) {
-    victoryStarted = true;
+      sm.getMissionStatus(missionIds::SEARCH_SCOUTS) == MissionStatus::ACCOMPLISHED) {
     startVictoryCutscene();
   }
 }
 
 void Map_L1_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // a defeat, or this victory, came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_VICTORY_FLAVOR1, 5);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_1_VICTORY_FLAVOR2, 4);

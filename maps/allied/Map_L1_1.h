@@ -146,8 +146,6 @@ class Map_L1_1 : public MissionScript {
   // Saved under "enemySquadsDestroyed": a copy of mission 2's progress, so that
   // squads destroyed before the briefing opens the mission are carried over.
   int enemySquadsDestroyed = 0;
-  // The victory cutscene has started. Not saved: a resumed game has no ending in play.
-  bool victoryStarted = false;
 };
 
 void registerMap_L1_1(engine::MapRegistry& registry);

@@ -41,6 +41,7 @@ Map_L1_2::Map_L1_2(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeAttackedWarning("showAttackedWarningForTankDestroyer", Units::L_TANK_DESTROYER);
   exposeAttackedWarning("showAttackedWarningForLeader", Units::L_LEADER_TANK);
   exposeStopAttackingHint("stopAttackingHint", Units::X_BUILDING_AIRFIELD);
+  addQueueableCutscenes({wolverineLossEnd(), enemyTanksEnd(), disarmMinesEnd(), victoryCutscene()});
 }
 
 // =============================================================================================
@@ -205,29 +206,24 @@ void Map_L1_2::addAiOrders(int squadId, const engine::Value& /*mainOrderData*/,
 // =============================================================================================
 
 // Opens a mission once: one reached before its briefing (the far side by air, the
-// leader or the airfield early) keeps its outcome. Counted missions start from their
-// saved counts.
+// leader or the airfield early) keeps its outcome. The tank destroyers start from
+// their saved count; tanks and mines counted before the briefing are kept, and with
+// the target already met the end step is queued at once.
 void Map_L1_2::startMission(int missionId) {
-  if (!openMission(missionId)) return;
   switch (missionId) {
     case missionIds::DO_NOT_LOSE_WOLVERINES:
-      utils.setMissionProgress(missionId, getWolverinesLeft(), NUMBER_OF_WOLVERINES);
+      if (openMission(missionId)) {
+        utils.setMissionProgress(missionId, getWolverinesLeft(), NUMBER_OF_WOLVERINES);
+      }
       break;
     case missionIds::DESTROY_ALL_TANKS:
-      utils.setMissionProgress(missionId, getEnemyTanksDestroyed(), TANKS_TO_DESTROY);
-      // Before the maximum was set the count queued popups only; with every tank
-      // already gone nothing else would queue the end step.
-      if (getEnemyTanksDestroyed() >= TANKS_TO_DESTROY) {
-        utils.missionProgressFunction(missionId, enemyTanksEnd());
-      }
+      openMission(missionId, TANKS_TO_DESTROY, enemyTanksEnd());
       break;
     case missionIds::DISARM_MINES:
-      utils.setMissionProgress(missionId, getMinesDisarmed(), MINES_TO_DISARM);
-      if (getMinesDisarmed() >= MINES_TO_DISARM) {
-        utils.missionProgressFunction(missionId, disarmMinesEnd());
-      }
+      openMission(missionId, MINES_TO_DISARM, disarmMinesEnd());
       break;
     default:
+      openMission(missionId);
       break;
   }
 }
@@ -406,12 +402,16 @@ void Map_L1_2::startLeaderFoundCutscene() {
 void Map_L1_2::checkForVictory() {
   if (sm.getMissionStatus(missionIds::CROSS_MINEFIELD) == MissionStatus::ACCOMPLISHED &&
       sm.getMissionStatus(missionIds::DESTROY_ENEMY_LEADER) == MissionStatus::ACCOMPLISHED) {
-    utils.addCutsceneToQueue(
-        Cutscene::of("startVictoryCutscene", this, &Map_L1_2::startVictoryCutscene));
+    utils.addCutsceneToQueue(victoryCutscene());
   }
 }
 
+Cutscene Map_L1_2::victoryCutscene() {
+  return Cutscene::of("startVictoryCutscene", this, &Map_L1_2::startVictoryCutscene);
+}
+
 void Map_L1_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // the tank destroyers' defeat came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_2_VICTORY_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_2_VICTORY_FLAVOR2, 4);
@@ -422,7 +422,7 @@ void Map_L1_2::startVictoryCutscene() {
 }
 
 // The keep-alive mission earns its reward only here, if it is still open.
-void Map_L1_2::victoryEndGame() {
+void Map_L1_2::victoryEndGameSteps() {
   utils.hideDialogue();
   const int status = sm.getMissionStatus(missionIds::DO_NOT_LOSE_WOLVERINES);
   if (status == MissionStatus::IN_PROGRESS || status == MissionStatus::NOT_STARTED) {

@@ -116,7 +116,7 @@ class Map_L1_2 : public MissionScript {
 
   void checkForVictory();
   void startVictoryCutscene();
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Getters and setters -----------------------------------------------------------------
 
@@ -178,6 +178,7 @@ class Map_L1_2 : public MissionScript {
   Cutscene wolverineLossEnd();
   Cutscene enemyTanksEnd();
   Cutscene disarmMinesEnd();
+  Cutscene victoryCutscene();
 
   // Saved values, each under its own name.
   int wolverinesLeft = NUMBER_OF_WOLVERINES;

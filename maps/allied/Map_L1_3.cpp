@@ -1,6 +1,7 @@
 #include "maps/allied/Map_L1_3.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/hex_tile.h"
@@ -40,6 +41,8 @@ Map_L1_3::Map_L1_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeAttackedWarning("showAttackedWarning", Units::L_BUILDING_HQ);
   exposeAttackedWarning("showAttackedWarningLeader", Units::L_LEADER_TANK);
   exposeStopAttackingHint("stopAttackingHint", Units::N_BUILDING_OCCUPIED);
+  addQueueableCutscenes({destroyCityEnemiesEnd(), destroyConvoyEnd(), convoyArrivalCutscene(),
+                         convoyAccomplishedCutscene(), convoyFailedCutscene()});
 }
 
 // =============================================================================================
@@ -78,11 +81,18 @@ void Map_L1_3::storeValues() {
 void Map_L1_3::loadValues() {
   enemyBaseIsCaptured = readValue<bool>("enemyBaseIsCaptured");
   enemyConvoyHasReachedDestination = readValue<bool>("enemyConvoyHasReachedDestination");
-  cityEnemiesDestroyed = readValue<int>("cityEnemiesDestroyed");
+  // Counts and the entry round are checked against their range: a damaged save is
+  // logged and read as the nearest bound.
+  constexpr int kNoBound = std::numeric_limits<int>::max();
+  cityEnemiesDestroyed =
+      Saved<int>(sm, "cityEnemiesDestroyed", 0, SavedRange{0, kNoBound}).get();
   playerHasEnteredCity = readValue<bool>("playerHasEnteredCity");
-  roundOfCityEntrance = readValue<int>("roundOfCityEntrance");
+  roundOfCityEntrance = Saved<int>(sm, "roundOfCityEntrance", 0, SavedRange{0, kNoBound}).get();
   enemyCityWaveIsDestroyed = readValue<bool>("enemyCityWaveIsDestroyed");
-  artilleryConvoyUnitsDestroyed = readValue<int>("artilleryConvoyUnitsDestroyed");
+  artilleryConvoyUnitsDestroyed =
+      Saved<int>(sm, "artilleryConvoyUnitsDestroyed", 0,
+                 SavedRange{0, ARTILLERY_CONVOY_UNITS_TO_DESTROY})
+          .get();
   enemyAirfieldNorth = readValue<engine::IntList>("enemyAirfieldNorth");
   enemyAirfieldSouth = readValue<engine::IntList>("enemyAirfieldSouth");
   _enemyConvoyUnits = readValue<engine::IntList>("_enemyConvoyUnits");
@@ -188,10 +198,10 @@ void Map_L1_3::addAiOrders(int squadId, const engine::Value& /*mainOrderData*/,
 // Missions
 // =============================================================================================
 
-// Opens the mission and sets the counted ones from their saved counters. A mission that
-// already ended (an airfield captured or destroyed before its briefing) keeps its outcome.
+// Opens a mission once. A mission that already ended (an airfield captured or
+// destroyed before its briefing) keeps its outcome; the counted ones keep the kills
+// made before they opened, and end at once when those already meet the target.
 void Map_L1_3::startMission(int missionId) {
-  openMission(missionId);
   if (missionId == missionIds::DESTROY_CITY_ENEMIES) {
     // The guns that took the convoy's place in the city count too, when it got
     // through before the player came.
@@ -199,11 +209,11 @@ void Map_L1_3::startMission(int missionId) {
     if (sm.getMissionStatus(missionIds::DESTROY_CONVOY) == MissionStatus::FAILED) {
       maximum += static_cast<int>(enemyCityArtilleryAdds.size());
     }
-    utils.setMissionProgress(missionIds::DESTROY_CITY_ENEMIES, getCityEnemiesDestroyed(),
-                             maximum);
+    openMission(missionId, maximum, destroyCityEnemiesEnd());
   } else if (missionId == missionIds::DESTROY_CONVOY) {
-    utils.setMissionProgress(missionIds::DESTROY_CONVOY, getArtilleryConvoyUnitsDestroyed(),
-                             ARTILLERY_CONVOY_UNITS_TO_DESTROY);
+    openMission(missionId, ARTILLERY_CONVOY_UNITS_TO_DESTROY, destroyConvoyEnd());
+  } else {
+    openMission(missionId);
   }
 }
 
@@ -303,6 +313,7 @@ void Map_L1_3::startLiberationCityCutscene() {
 }
 
 void Map_L1_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // a defeat, or this victory, came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_3_VICTORY_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L1_3_VICTORY_FLAVOR2, 4);
@@ -332,12 +343,14 @@ void Map_L1_3::airfieldStep(Airfield airfield) {
   if (sm.getMissionStatus(missionId) == MissionStatus::ACCOMPLISHED) return;
   if (airfieldField(airfield, airfieldRecord::isActive) != 1) return;
   if (airfieldField(airfield, airfieldRecord::waveSpawned) != 0) return;
-  spawnPlaneWave(airfieldField(airfield, airfieldRecord::unitId).value_or(-1));
+  // A wave of which no plane could be placed is not out: the airfield tries again
+  // at the next computer turn start.
+  if (spawnPlaneWave(airfieldField(airfield, airfieldRecord::unitId).value_or(-1)) == 0) return;
   setAirfieldField(airfield, airfieldRecord::waveSpawned, 1);
   sm.log(airfieldLogLine(south ? "SOUTH SPAWNED!" : "NORTH SPAWNED!"));
 }
 
-void Map_L1_3::spawnPlaneWave(int airfieldId) {
+int Map_L1_3::spawnPlaneWave(int airfieldId) {
   setUpPlaneUnitPattern();
   // The squad is chosen from the south record for either airfield.
   const int squadId =
@@ -349,6 +362,7 @@ void Map_L1_3::spawnPlaneWave(int airfieldId) {
                                 : Airfield::North;
 
   // A plane the engine could not place is booked as down at once.
+  int placed = 0;
   const auto spawnPlane = [&](int slot, int tileXField, int tileYField, int idField,
                               int aliveField) {
     const UnitPtr plane =
@@ -357,11 +371,13 @@ void Map_L1_3::spawnPlaneWave(int airfieldId) {
                      airfieldField(airfield, tileYField).value_or(-1), squadId);
     setAirfieldField(airfield, idField, plane ? plane->getId() : UNSET);
     setAirfieldField(airfield, aliveField, plane ? 1 : 0);
+    if (plane) ++placed;
   };
   spawnPlane(0, airfieldRecord::spawnTileX1, airfieldRecord::spawnTileY1,
              airfieldRecord::spawnedUnitId1, airfieldRecord::spawnedUnit1IsAlive);
   spawnPlane(1, airfieldRecord::spawnTileX2, airfieldRecord::spawnTileY2,
              airfieldRecord::spawnedUnitId2, airfieldRecord::spawnedUnit2IsAlive);
+  if (placed == 0) return 0;
   setAirfieldField(airfield, airfieldRecord::waveSquadId, squadId);
 
   sm.removeAllOrders(squadId);
@@ -371,6 +387,7 @@ void Map_L1_3::spawnPlaneWave(int airfieldId) {
   const int attackOrder =
       sm.addOrder(squadId, -1, -1, PLAYER_LEADER_UNIT_ID, 3, AiOrder::ATTACK);
   sm.enableOrderFlag(attackOrder, AiOrderFlag::FLAG_KILL_ALL_AT_WAY);
+  return placed;
 }
 
 // Heavier planes come more often as the rounds go by; each slot is drawn on its own.
@@ -503,8 +520,12 @@ void Map_L1_3::startAirfieldCutscene() {
 // The player's turn start in the round of the airfield cutscene plus 3.
 void Map_L1_3::onPlayerTurnStart() {
   sm.removeTrigger("onPlayerTurnStart");
-  utils.addCutsceneToQueue(Cutscene::of("startEnemyConvoyArrivalCutscene", this,
-                                        &Map_L1_3::startEnemyConvoyArrivalCutscene));
+  utils.addCutsceneToQueue(convoyArrivalCutscene());
+}
+
+Cutscene Map_L1_3::convoyArrivalCutscene() {
+  return Cutscene::of("startEnemyConvoyArrivalCutscene", this,
+                      &Map_L1_3::startEnemyConvoyArrivalCutscene);
 }
 
 void Map_L1_3::startEnemyConvoyArrivalCutscene() {
@@ -541,6 +562,13 @@ void Map_L1_3::spawnEnemyConvoy() {
   sm.enableOrderFlag(order, AiOrderFlag::FLAG_STACK_TOGETHER);
   sm.enableOrderFlag(order, AiOrderFlag::FLAG_AVOID_ENEMY);
   sm.storeToDict("_enemyConvoyUnits", engine::DictValue(_enemyConvoyUnits));
+  // Only the guns placed can be destroyed: the target is those that came.
+  const int placed = static_cast<int>(_enemyConvoyUnits.size());
+  if (placed == 0) {
+    sm.log("no convoy gun placed");
+  } else if (placed < ARTILLERY_CONVOY_UNITS_TO_DESTROY) {
+    sm.setMaxMissionProgress(missionIds::DESTROY_CONVOY, placed);
+  }
 }
 
 bool Map_L1_3::checkForEnemyConvoyUnit(int unitId) const {
@@ -555,8 +583,12 @@ void Map_L1_3::onEnemyEnterRadius(int /*tileX*/, int /*tileY*/, int /*playerId*/
   sm.removeTrigger("onEnemyEnterRadius");
   setEnemyConvoyHasReachedDestination(true);
   sm.setMissionStatus(missionIds::DESTROY_CONVOY, MissionStatus::FAILED);
-  utils.addCutsceneToQueue(Cutscene::of("destroyEnemyConvoyFailedCutscene", this,
-                                        &Map_L1_3::destroyEnemyConvoyFailedCutscene));
+  utils.addCutsceneToQueue(convoyFailedCutscene());
+}
+
+Cutscene Map_L1_3::convoyFailedCutscene() {
+  return Cutscene::of("destroyEnemyConvoyFailedCutscene", this,
+                      &Map_L1_3::destroyEnemyConvoyFailedCutscene);
 }
 
 // Counted whatever the mission's state: after the failure the popups still show.
@@ -573,15 +605,19 @@ Cutscene Map_L1_3::destroyConvoyEnd() {
 
 // Played by the queue; once the convoy got through it changes nothing.
 void Map_L1_3::showDestroyConvoyUnitsMissionProgress() {
-  if (getArtilleryConvoyUnitsDestroyed() < ARTILLERY_CONVOY_UNITS_TO_DESTROY ||
+  if (getArtilleryConvoyUnitsDestroyed() < sm.getMaxMissionProgress(missionIds::DESTROY_CONVOY) ||
       getEnemyConvoyHasReachedDestination()) {
     return;
   }
   sm.removeTrigger("onEnemyEnterRadius");
   sm.setMissionStatus(missionIds::DESTROY_CONVOY, MissionStatus::ACCOMPLISHED);
   utils.gainGold(500, -1, -1, "", 0);
-  utils.addCutsceneToQueue(Cutscene::of("destroyEnemyConvoyAccomplishedCutscene", this,
-                                        &Map_L1_3::destroyEnemyConvoyAccomplishedCutscene));
+  utils.addCutsceneToQueue(convoyAccomplishedCutscene());
+}
+
+Cutscene Map_L1_3::convoyAccomplishedCutscene() {
+  return Cutscene::of("destroyEnemyConvoyAccomplishedCutscene", this,
+                      &Map_L1_3::destroyEnemyConvoyAccomplishedCutscene);
 }
 
 void Map_L1_3::destroyEnemyConvoyAccomplishedCutscene() {

@@ -157,7 +157,8 @@ class Map_L1_3 : public MissionScript {
 
   // ---- Unit aids: airfields and plane waves ------------------------------------------------
 
-  void spawnPlaneWave(int airfieldId);
+  // The number of planes placed.
+  int spawnPlaneWave(int airfieldId);
   void setUpPlaneUnitPattern();
   // The plane of one slot for a roll total (a draw from 0 to 1000 plus the round factor).
   static int planeForRoll(int r);
@@ -352,6 +353,9 @@ class Map_L1_3 : public MissionScript {
 
   Cutscene destroyCityEnemiesEnd();
   Cutscene destroyConvoyEnd();
+  Cutscene convoyArrivalCutscene();
+  Cutscene convoyAccomplishedCutscene();
+  Cutscene convoyFailedCutscene();
 };
 
 void registerMap_L1_3(engine::MapRegistry& registry);

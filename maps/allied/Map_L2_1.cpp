@@ -54,6 +54,8 @@ Map_L2_1::Map_L2_1(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeShowCutscenes();
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
+  addQueueableCutscenes({playerDetectedScene(), hqNormalScene(), hqHardScene(),
+                         captureSuppliesScene(), outpostMissionEnd(), smokeMissionEnd()});
 }
 
 // =============================================================================================
@@ -86,10 +88,13 @@ void Map_L2_1::storeValues() {
 void Map_L2_1::loadValues() {
   playerIsDetected = readValue<bool>("playerIsDetected");
   firstSquadDestroyed = readValue<bool>("firstSquadDestroyed");
-  neutralSuppliesCaptured = readValue<int>("neutralSuppliesCaptured");
+  // The counts are checked against their range: a damaged save is logged and read as
+  // the nearest bound.
+  neutralSuppliesCaptured = Saved<int>(sm, "neutralSuppliesCaptured", 0, SavedRange{0, 2}).get();
   enemyBaseIsCaptured = readValue<bool>("enemyBaseIsCaptured");
-  enemySquadsDestroyed = readValue<int>("enemySquadsDestroyed");
-  unitsSmoked = readValue<int>("unitsSmoked");
+  enemySquadsDestroyed =
+      Saved<int>(sm, "enemySquadsDestroyed", 0, SavedRange{0, ENEMY_SQUADS_TO_DESTROY}).get();
+  unitsSmoked = Saved<int>(sm, "unitsSmoked", 0, SavedRange{0, UNITS_TO_SMOKE}).get();
   detectingEnemyUnitId = readValue<int>("detectingEnemyUnitId");
   _unitsInSmoke = readIntList("_unitsInSmoke");
   _enemyReinforcementUnits = readIntList("_enemyReinforcementUnits");
@@ -184,8 +189,11 @@ void Map_L2_1::playerDetected(int detectingUnitId) {
   setDetectingEnemyUnitId(detectingUnitId);
   setPlayerIsDetected(true);
   sm.setMissionStatus(missionIds::AVOID_PATROL, MissionStatus::FAILED);
-  utils.addCutsceneToQueue(Cutscene::of("playerDetectedCutscene", this,
-                                        &Map_L2_1::playerDetectedCutscene));
+  utils.addCutsceneToQueue(playerDetectedScene());
+}
+
+Cutscene Map_L2_1::playerDetectedScene() {
+  return Cutscene::of("playerDetectedCutscene", this, &Map_L2_1::playerDetectedCutscene);
 }
 
 void Map_L2_1::removeWatchTriggers() {
@@ -203,11 +211,15 @@ void Map_L2_1::onPlayerEnterRadius() {
 }
 
 void Map_L2_1::prepareHqCutscene() {
-  if (!getPlayerIsDetected()) {
-    utils.addCutsceneToQueue(Cutscene::of("hqCutsceneNormal", this, &Map_L2_1::hqCutsceneNormal));
-  } else {
-    utils.addCutsceneToQueue(Cutscene::of("hqCutsceneHard", this, &Map_L2_1::hqCutsceneHard));
-  }
+  utils.addCutsceneToQueue(getPlayerIsDetected() ? hqHardScene() : hqNormalScene());
+}
+
+Cutscene Map_L2_1::hqNormalScene() {
+  return Cutscene::of("hqCutsceneNormal", this, &Map_L2_1::hqCutsceneNormal);
+}
+
+Cutscene Map_L2_1::hqHardScene() {
+  return Cutscene::of("hqCutsceneHard", this, &Map_L2_1::hqCutsceneHard);
 }
 
 // ---- Outposts (mission 2, a counted objective) ----------------------------------------------
@@ -237,9 +249,12 @@ void Map_L2_1::onEnemySquadDestroyed(int squadId) {
   if (squadId != enemySquadIds::AMBUSH && !getFirstSquadDestroyed() &&
       getNeutralSuppliesCaptured() == 0) {
     setFirstSquadDestroyed(true);
-    utils.addCutsceneToQueue(Cutscene::of("captureSuppliesCutscene", this,
-                                          &Map_L2_1::captureSuppliesCutscene));
+    utils.addCutsceneToQueue(captureSuppliesScene());
   }
+}
+
+Cutscene Map_L2_1::captureSuppliesScene() {
+  return Cutscene::of("captureSuppliesCutscene", this, &Map_L2_1::captureSuppliesCutscene);
 }
 
 Cutscene Map_L2_1::outpostMissionEnd() {
@@ -351,19 +366,12 @@ void Map_L2_1::addAiOrders() {
 // counted missions take the counts made meanwhile; one already complete is
 // handed to its ending at once, since no further event would queue it.
 void Map_L2_1::startMission(int missionId) {
-  openMission(missionId);
   if (missionId == missionIds::DESTROY_ENEMY_SQUADS) {
-    utils.setMissionProgress(missionId, getEnemySquadsDestroyed(), ENEMY_SQUADS_TO_DESTROY);
-    if (getEnemySquadsDestroyed() >= ENEMY_SQUADS_TO_DESTROY &&
-        sm.getMissionStatus(missionId) == MissionStatus::IN_PROGRESS) {
-      utils.missionProgressFunction(missionId, outpostMissionEnd());
-    }
+    openMission(missionId, ENEMY_SQUADS_TO_DESTROY, outpostMissionEnd());
   } else if (missionId == missionIds::SMOKE_UNITS) {
-    utils.setMissionProgress(missionId, getUnitsSmoked(), UNITS_TO_SMOKE);
-    if (getUnitsSmoked() >= UNITS_TO_SMOKE &&
-        sm.getMissionStatus(missionId) == MissionStatus::IN_PROGRESS) {
-      utils.missionProgressFunction(missionId, smokeMissionEnd());
-    }
+    openMission(missionId, UNITS_TO_SMOKE, smokeMissionEnd());
+  } else {
+    openMission(missionId);
   }
 }
 
@@ -463,14 +471,12 @@ void Map_L2_1::startDestroyEnemySquadCutscene() {
 // End of game
 // =============================================================================================
 
-// Played at once. The victory runs only once: the outposts' ending may still be
-// queued when the capture wins, and would test again when it plays.
+// Played at once. The outposts' ending may still be queued when the capture wins,
+// and tests again when it plays: the victory starts once.
 void Map_L2_1::checkForVictory() {
   const bool outpostsDone = getEnemySquadsDestroyed() >= ENEMY_SQUADS_TO_DESTROY;
   const bool hqCaptured = getEnemyBaseIsCaptured();
   if (outpostsDone && hqCaptured) {
-    if (victoryStarted) return;
-    victoryStarted = true;
     startVictoryCutscene();
   } else if (hqCaptured) {
     startDestroyEnemySquadCutscene();
@@ -481,6 +487,7 @@ void Map_L2_1::checkForVictory() {
 
 // The smoke mission keeps whatever status it has.
 void Map_L2_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // the leader's loss, or this victory, came first
   if (sm.getMissionStatus(missionIds::DESTROY_ENEMY_SQUADS) != MissionStatus::ACCOMPLISHED) {
     utils.setMissionStatus(missionIds::DESTROY_ENEMY_SQUADS, MissionStatus::ACCOMPLISHED);
   }

@@ -179,6 +179,10 @@ class Map_L2_1 : public MissionScript {
 
   Cutscene outpostMissionEnd();
   Cutscene smokeMissionEnd();
+  Cutscene playerDetectedScene();
+  Cutscene hqNormalScene();
+  Cutscene hqHardScene();
+  Cutscene captureSuppliesScene();
 
   const MissionTable missions{
       {missionIds::DESTROY_ENEMY_BASE, true, Text::T_CAMP_L2_1_PRIMARY1, 100},
@@ -204,9 +208,6 @@ class Map_L2_1 : public MissionScript {
   int detectingEnemyUnitId = UNSET;
   engine::IntList _unitsInSmoke;
   engine::IntList _enemyReinforcementUnits;
-
-  // The victory cutscene has started. Not saved: a resumed game has no ending in play.
-  bool victoryStarted = false;
 };
 
 void registerMap_L2_1(engine::MapRegistry& registry);

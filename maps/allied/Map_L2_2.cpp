@@ -1,9 +1,9 @@
 #include "maps/allied/Map_L2_2.h"
 
+#include <limits>
 #include <string>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -59,6 +59,7 @@ Map_L2_2::Map_L2_2(const engine::EngineInterfaces& engine)
   exposeShowCutscenes();
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
+  addQueueableCutscenes({shadowMovingCutscene(), spyMovingCutscene(), radarMissionProgress()});
 }
 
 // =============================================================================================
@@ -128,12 +129,14 @@ void Map_L2_2::addAiOrders() {
   }
 }
 
+// Opens a mission once: the spy destroyed during the intro keeps the victory.
 void Map_L2_2::startMission(int missionId) {
-  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
   if (missionId == missionIds::DETECT_ENEMIES) {
-    utils.setMissionProgress(missionIds::DETECT_ENEMIES, detectedEnemiesWithRadar,
-                             ENEMIES_TO_DETECT);
-    sm.addOnRadarTrigger(GlobalAbility::RADAR, PLAYER_ID, -1, -1, "onRadar", "onRadar");
+    if (openMission(missionId, ENEMIES_TO_DETECT, radarMissionProgress())) {
+      sm.addOnRadarTrigger(GlobalAbility::RADAR, PLAYER_ID, -1, -1, "onRadar", "onRadar");
+    }
+  } else {
+    openMission(missionId);
   }
 }
 
@@ -275,6 +278,10 @@ void Map_L2_2::onEnemyTurnEnd() {
 
 void Map_L2_2::moveEnemySpyUnit() {
   if (waypointCounter > NUMBER_OF_COUNTDOWN_TILES) return;
+  if (waypointCounter < 1) {
+    sm.log("waypointCounter out of range: " + std::to_string(waypointCounter));
+    return;
+  }
   const Waypoint tile = _enemySpyWaypoints[static_cast<std::size_t>(waypointCounter - 1)];
   sm.retainUnit(ENEMY_SPY_UNIT_ID);
   sm.moveUnitEx(ENEMY_SPY_UNIT_ID, tile.x, tile.y, true);
@@ -393,6 +400,7 @@ void Map_L2_2::onEnemySpyDestroyed() { startVictoryCutscene(); }
 
 // The radar mission keeps its status; the time mission is never failed.
 void Map_L2_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // the escape or the leader's loss came first
   utils.setMissionStatus(missionIds::DESTROY_ENEMY_SPY, MissionStatus::ACCOMPLISHED);
   if (sm.getCurrentRound() + 1 < MAX_NUMBER_OF_ROUNDS) {
     utils.setMissionStatus(missionIds::IN_TIME, MissionStatus::ACCOMPLISHED);
@@ -462,28 +470,24 @@ void Map_L2_2::storeValues() {
   spyShadowCutsceneShown = storeValue("spyShadowCutsceneShown", false);
 }
 
-// The queue is not in the saved game, so what it held and had not played is
-// queued again. A trail queued since the last computer turn end has played
-// once the wave counter holds its zone's wave (the marker cannot change while
-// it is pending). The radar mission's ending is due while its count is
-// reached and it is open; the escape from the sixth computer turn end of the
-// countdown on (the game would be over had it played).
+// The counters are checked against their range: a damaged save, or a key never
+// written, is logged and read as the nearest bound, so the route is never read
+// outside its table.
 void Map_L2_2::loadValues() {
+  constexpr int kNoBound = std::numeric_limits<int>::max();
   countdownStarted = readValue<bool>("countdownStarted");
-  waypointCounter = readValue<int>("waypointCounter");
-  countdownCounter = readValue<int>("countdownCounter");
-  detectedEnemiesWithRadar = readValue<int>("detectedEnemiesWithRadar");
+  waypointCounter =
+      Saved<int>(sm, "waypointCounter", 1, SavedRange{1, NUMBER_OF_COUNTDOWN_TILES + 1}).get();
+  countdownCounter = Saved<int>(sm, "countdownCounter", 1, SavedRange{1, kNoBound}).get();
+  detectedEnemiesWithRadar =
+      Saved<int>(sm, "detectedEnemiesWithRadar", 0, SavedRange{0, ENEMIES_TO_DETECT}).get();
   enemySpyShadowSpawnMarker = readValue<int>("enemySpyShadowSpawnMarker");
-  enemySpyShadowWaveCounter = readValue<int>("enemySpyShadowWaveCounter");
+  enemySpyShadowWaveCounter =
+      Saved<int>(sm, "enemySpyShadowWaveCounter", 0, SavedRange{0, SPY_SHADOW_WAVE_TWO}).get();
   spyShadowCutsceneShown = readValue<bool>("spyShadowCutsceneShown");
-  if (spyShadowCutsceneShown) {
-    for (const SquadRow& zone : trailZones) {
-      if (zone.squadId == enemySpyShadowSpawnMarker && zone.wave != enemySpyShadowWaveCounter) {
-        utils.addCutsceneToQueue(shadowMovingCutscene());
-      }
-    }
-  }
-  requeueReachedEnding(sm, utils, missionIds::DETECT_ENEMIES, radarMissionProgress());
+  // The saved queue keeps what waits, not what plays: the escape, saved while it
+  // played (its waits dropped), is due again from the sixth computer turn end of
+  // the countdown on. A queued one is not queued twice.
   if (countdownStarted && countdownCounter > NUMBER_OF_TURNS_TO_FINISH_COUNTDOWN + 1) {
     utils.addCutsceneToQueue(spyMovingCutscene());
   }

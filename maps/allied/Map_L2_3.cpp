@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/units.h"
 
 namespace maps {
@@ -50,6 +49,20 @@ Map_L2_3::Map_L2_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeShowCutscenes();
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
+  addQueueableCutscenes({
+      Cutscene::of("playerDetectedCutscene", this, &Map_L2_3::playerDetectedCutscene),
+      Cutscene::of("prisonPatrolDistractedCutscene", this,
+                   &Map_L2_3::prisonPatrolDistractedCutscene),
+      Cutscene::of("cliffArtilleryWarningCutscene", this,
+                   &Map_L2_3::cliffArtilleryWarningCutscene),
+      Cutscene::of("cavalryRetreatCutscene", this, &Map_L2_3::cavalryRetreatCutscene),
+      evacuationEnd(),
+      lossEnd(),
+      maximumLossEnd(),
+      Cutscene::of("startVictoryCutscene", this, &Map_L2_3::startVictoryCutscene),
+      Cutscene::of("startAlternativVictoryCutscene", this,
+                   &Map_L2_3::startAlternativVictoryCutscene),
+  });
 }
 
 // =============================================================================================
@@ -124,11 +137,17 @@ void Map_L2_3::storeValues() {
   _rescueSquadUnits = storeValue("_rescueSquadUnits", _rescueSquadUnits);
 }
 
+// The phase and the prisoner counts pick tables and targets: a damaged save is brought
+// back into range (and logged) before they are used.
 void Map_L2_3::loadValues() {
-  unitsWithdrew = readValue<int>("unitsWithdrew");
-  currentLevelPhase = readValue<int>("currentLevelPhase");
-  prisonersEvacuated = readValue<int>("prisonersEvacuated");
-  prisonersLost = readValue<int>("prisonersLost");
+  unitsWithdrew = Saved<int>(sm, "unitsWithdrew", 0, SavedRange{0, 1000}).get();
+  currentLevelPhase =
+      Saved<int>(sm, "currentLevelPhase", levelPhase::CONQUER_OUTPOST,
+                 SavedRange{levelPhase::CONQUER_OUTPOST, levelPhase::ESCAPE})
+          .get();
+  prisonersEvacuated =
+      Saved<int>(sm, "prisonersEvacuated", 0, SavedRange{0, NUMBER_OF_PRISONERS}).get();
+  prisonersLost = Saved<int>(sm, "prisonersLost", 0, SavedRange{0, NUMBER_OF_PRISONERS}).get();
   enemyBaseIsConquered = readValue<bool>("enemyBaseIsConquered");
   enemyWaveIsActive = readValue<bool>("enemyWaveIsActive");
   enemyWaveIsCleared = readValue<bool>("enemyWaveIsCleared");
@@ -141,12 +160,9 @@ void Map_L2_3::loadValues() {
   _cavalryUnits = readValue<IntList>("_cavalryUnits");
   _playerUnitInSafeZone = readValue<IntList>("_playerUnitInSafeZone");
   _rescueSquadUnits = readValue<IntList>("_rescueSquadUnits");
-  flankSquadsLostEarly = std::max(0, readValue<int>("flankSquadsLostEarly"));
+  flankSquadsLostEarly = Saved<int>(sm, "flankSquadsLostEarly", 0, SavedRange{0, 2}).get();
   // The patrol's flag is not among the sixteen keys; a distraction before the save
   // has removed the trigger that reads it, so false is what a resumed game needs.
-  // A loss in the computer's turn that brought the target down to the evacuated
-  // count queued mission 4's ending; a save before it played would lose it.
-  requeueReachedEnding(sm, utils, missionIds::EVACUATE_PRISONERS, lossEnd());
 }
 
 // =============================================================================================
@@ -328,8 +344,12 @@ void Map_L2_3::onEnemyTurnStart() {
     const int offset =
         currentLevelPhase == levelPhase::ESCAPE ? 0 : NUMBER_OF_ROUNDS_BETWEEN_WAVE_SPAWN;
     if (round >= roundOfEnemyAttackerWaveSpawn + offset) {
-      spawnEnemyAttackerWave();
-      setEnemyWaveIsCleared(false);
+      // A wave with every tile taken is no wave: the wait starts again from here.
+      if (spawnEnemyAttackerWave() > 0) {
+        setEnemyWaveIsCleared(false);
+      } else {
+        setRoundOfEnemyAttackerWaveSpawn(round);
+      }
     }
   } else {
     setRoundOfEnemyAttackerWaveSpawn(round);
@@ -443,22 +463,27 @@ void Map_L2_3::alertPrisonGuardSquad() {
 // Missions
 // =============================================================================================
 
-// Input is neither blocked nor freed here.
+// Input is neither blocked nor freed here. A mission already ended stays ended, and
+// mission 4 met by its count (losses during the escape cutscene) ends at once.
 void Map_L2_3::startMission(int missionId) {
-  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
   switch (missionId) {
     case missionIds::WITHDRAW_UNITS:
+      if (!openMission(missionId)) return;
       sm.setMissionInfinitCount(missionId, true);
       sm.setMissionProgress(missionId, unitsWithdrew);
       break;
     case missionIds::EVACUATE_PRISONERS:
+      if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
       utils.setMissionProgress(missionId, prisonersEvacuated, NUMBER_OF_PRISONERS - prisonersLost);
+      openMission(missionId, evacuationEnd());
       break;
     case missionIds::SAVE_MINIMUM_PRISONERS:
+      if (!openMission(missionId)) return;
       utils.setMissionProgress(missionId, NUMBER_OF_PRISONERS - prisonersLost,
                                NUMBER_OF_PRISONERS);
       break;
     default:
+      openMission(missionId);
       break;
   }
 }
@@ -818,6 +843,7 @@ void Map_L2_3::prepareVictoryCutscene() {
 }
 
 void Map_L2_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   if (sm.getMissionStatus(missionIds::SAVE_MINIMUM_PRISONERS) == MissionStatus::ACCOMPLISHED) {
     utils.displaySubtitleWithDuration(Text::T_CAMP_L2_3_VICTORY_FLAVOR1, 4);
@@ -832,6 +858,7 @@ void Map_L2_3::startVictoryCutscene() {
 }
 
 void Map_L2_3::startAlternativVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L2_3_ALTERNATIV_VICTORY_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L2_3_ALTERNATIV_VICTORY_FLAVOR2, 6);
@@ -872,10 +899,14 @@ void Map_L2_3::spawnRescueSquad() {
   sm.storeToDict("_rescueSquadUnits", _rescueSquadUnits);
 }
 
-void Map_L2_3::spawnEnemyAttackerWave() {
+int Map_L2_3::spawnEnemyAttackerWave() {
   const auto& pattern = sm.randomInt(0, 1) == 0 ? enemyAttackerPatternOne : enemyAttackerPatternTwo;
-  for (const DriveInRow& row : pattern) spawnAndDriveIn(AI_ID, enemySquads::ATTACKER, row, false);
+  int placed = 0;
+  for (const DriveInRow& row : pattern) {
+    if (spawnAndDriveIn(AI_ID, enemySquads::ATTACKER, row, false) >= 0) ++placed;
+  }
   orderSquadToChargeIn(enemySquads::ATTACKER);
+  return placed;
 }
 
 // Five requests on one tile: the engine puts each on the nearest free tile, and a

@@ -185,7 +185,8 @@ class Map_L2_3 : public MissionScript {
   // ---- Unit aids ---------------------------------------------------------------------------
 
   void spawnRescueSquad();
-  void spawnEnemyAttackerWave();
+  // The number of attackers placed.
+  int spawnEnemyAttackerWave();
   void spawnPrisonerUnits(int posX, int posY);
   void spawnPrisonAmbushSquad();
   int getEnemyAmbushSquadLeaderUnitId();

@@ -1,8 +1,10 @@
 #include "maps/allied/Map_L3_1.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/hex_tile.h"
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 
 namespace maps {
 
@@ -71,6 +73,14 @@ Map_L3_1::Map_L3_1(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeShowParameters();
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
   exposeAttackedWarning("showAttackedWarningForDepot", Units::L_BUILDING_HQ);
+  addQueueableCutscenes({
+      westernRouteEnd(),
+      easternRouteEnd(),
+      reinforcementEnd(),
+      airfieldMissionCutscene(),
+      Cutscene::of("playEnemyReinforcementSpawnCutscene", this,
+                   &Map_L3_1::playEnemyReinforcementSpawnCutscene),
+  });
 }
 
 // =============================================================================================
@@ -101,16 +111,8 @@ void Map_L3_1::onGameStart() {
 
 void Map_L3_1::storeValues() {
   enemyAirfieldIsCapturedDestroyed = storeValue("enemyAirfieldIsCapturedDestroyed", false);
-  westernAirfieldPlaneWaveSpawnIsActive =
-      storeValue("westernAirfieldPlaneWaveSpawnIsActive", false);
-  westernAirfieldPlaneWaveIsAlive = storeValue("westernAirfieldPlaneWaveIsAlive", false);
-  westernAirfieldRoundOfPlaneWaveInitiation =
-      storeValue("westernAirfieldRoundOfPlaneWaveInitiation", 0);
-  easternAirfieldPlaneWaveSpawnIsActive =
-      storeValue("easternAirfieldPlaneWaveSpawnIsActive", false);
-  easternAirfieldPlaneWaveIsAlive = storeValue("easternAirfieldPlaneWaveIsAlive", false);
-  easternAirfieldRoundOfPlaneWaveInitiation =
-      storeValue("easternAirfieldRoundOfPlaneWaveInitiation", 0);
+  westernSource.store();
+  easternSource.store();
   cutsceneAirfieldMissionHasShown = storeValue("cutsceneAirfieldMissionHasShown", false);
   cutsceneReinforcementMissionHasShown =
       storeValue("cutsceneReinforcementMissionHasShown", false);
@@ -120,60 +122,62 @@ void Map_L3_1::storeValues() {
   enemyReinforcementsDestroyed = storeValue("enemyReinforcementsDestroyed", 0);
 }
 
+// The counters and the reinforcement's list set targets: a damaged save is brought back
+// into range (and logged) before they are used.
 void Map_L3_1::loadValues() {
   enemyAirfieldIsCapturedDestroyed = readValue<bool>("enemyAirfieldIsCapturedDestroyed");
-  westernAirfieldPlaneWaveSpawnIsActive =
-      readValue<bool>("westernAirfieldPlaneWaveSpawnIsActive");
-  westernAirfieldPlaneWaveIsAlive = readValue<bool>("westernAirfieldPlaneWaveIsAlive");
-  westernAirfieldRoundOfPlaneWaveInitiation =
-      readValue<int>("westernAirfieldRoundOfPlaneWaveInitiation");
-  easternAirfieldPlaneWaveSpawnIsActive =
-      readValue<bool>("easternAirfieldPlaneWaveSpawnIsActive");
-  easternAirfieldPlaneWaveIsAlive = readValue<bool>("easternAirfieldPlaneWaveIsAlive");
-  easternAirfieldRoundOfPlaneWaveInitiation =
-      readValue<int>("easternAirfieldRoundOfPlaneWaveInitiation");
+  westernSource.load();
+  easternSource.load();
   cutsceneAirfieldMissionHasShown = readValue<bool>("cutsceneAirfieldMissionHasShown");
   cutsceneReinforcementMissionHasShown = readValue<bool>("cutsceneReinforcementMissionHasShown");
   _enemyReinforcementUnits = readValue<engine::IntList>("_enemyReinforcementUnits");
-  enemiesOfWesternRouteDestroyed = readValue<int>("enemiesOfWesternRouteDestroyed");
-  enemiesOfEasternRouteDestroyed = readValue<int>("enemiesOfEasternRouteDestroyed");
-  enemyReinforcementsDestroyed = readValue<int>("enemyReinforcementsDestroyed");
-
-  // The queue is not saved: what was queued in the computer's turn and not yet
-  // played is queued again, or a mission would never end or never open.
-  requeueReachedEnding(sm, utils, missionIds::CLEAR_WESTERN_ROUTE, westernRouteEnd());
-  requeueReachedEnding(sm, utils, missionIds::CLEAR_EASTERN_ROUTE, easternRouteEnd());
-  requeueReachedEnding(sm, utils, missionIds::DESTROY_ENEMY_REINFORCEMENTS, reinforcementEnd());
-  if (getCutsceneAirfieldMissionHasShown() &&
-      sm.getMissionStatus(missionIds::CAPTURE_DESTROY_AIRFIELD) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(airfieldMissionCutscene());
+  if (_enemyReinforcementUnits.size() > enemyReinforcements.size()) {
+    sm.log("saved value _enemyReinforcementUnits out of range: " +
+           std::to_string(_enemyReinforcementUnits.size()) + " units, the first " +
+           std::to_string(enemyReinforcements.size()) + " kept");
+    _enemyReinforcementUnits.resize(enemyReinforcements.size());
   }
+  enemiesOfWesternRouteDestroyed =
+      Saved<int>(sm, "enemiesOfWesternRouteDestroyed", 0,
+                 SavedRange{0, ENEMIES_OF_WESTERN_ROUTE_TO_DESTROY})
+          .get();
+  enemiesOfEasternRouteDestroyed =
+      Saved<int>(sm, "enemiesOfEasternRouteDestroyed", 0,
+                 SavedRange{0, ENEMIES_OF_EASTERN_ROUTE_TO_DESTROY})
+          .get();
+  enemyReinforcementsDestroyed =
+      Saved<int>(sm, "enemyReinforcementsDestroyed", 0,
+                 SavedRange{0, REINFORCEMENT_UNITS_TO_DESTROY})
+          .get();
 }
 
 // Opens the mission only while it has not started: an airfield taken before its
 // briefing stays accomplished. The counted missions take the kills made so far,
 // and one whose count is already full ends at once, as nothing is left to count.
 void Map_L3_1::startMission(int missionId) {
-  openMission(missionId);
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
   if (missionId == missionIds::CLEAR_EASTERN_ROUTE) {
     utils.setMissionProgress(missionId, getEnemiesOfEasternRouteDestroyed(),
                              ENEMIES_OF_EASTERN_ROUTE_TO_DESTROY);
-    if (getEnemiesOfEasternRouteDestroyed() >= ENEMIES_OF_EASTERN_ROUTE_TO_DESTROY) {
-      utils.missionProgressFunction(missionId, easternRouteEnd());
-    }
+    openMission(missionId, easternRouteEnd());
   } else if (missionId == missionIds::CLEAR_WESTERN_ROUTE) {
     utils.setMissionProgress(missionId, getEnemiesOfWesternRouteDestroyed(),
                              ENEMIES_OF_WESTERN_ROUTE_TO_DESTROY);
-    if (getEnemiesOfWesternRouteDestroyed() >= ENEMIES_OF_WESTERN_ROUTE_TO_DESTROY) {
-      utils.missionProgressFunction(missionId, westernRouteEnd());
-    }
+    openMission(missionId, westernRouteEnd());
   } else if (missionId == missionIds::DESTROY_ENEMY_REINFORCEMENTS) {
-    utils.setMissionProgress(missionId, getEnemyReinforcementsDestroyed(),
-                             REINFORCEMENT_UNITS_TO_DESTROY);
-    if (getEnemyReinforcementsDestroyed() >= REINFORCEMENT_UNITS_TO_DESTROY) {
+    utils.setMissionProgress(missionId, getEnemyReinforcementsDestroyed(), reinforcementTarget());
+    openMission(missionId, reinforcementEnd());
+    // A reinforcement that placed nobody leaves nothing to destroy.
+    if (reinforcementTarget() == 0) {
       utils.missionProgressFunction(missionId, reinforcementEnd());
     }
+  } else {
+    openMission(missionId);
   }
+}
+
+int Map_L3_1::reinforcementTarget() const {
+  return static_cast<int>(_enemyReinforcementUnits.size());
 }
 
 // =============================================================================================
@@ -271,7 +275,7 @@ void Map_L3_1::showEasternRouteMissionProgress() {
 }
 
 void Map_L3_1::showReinforcementMissionProgress() {
-  if (getEnemyReinforcementsDestroyed() >= REINFORCEMENT_UNITS_TO_DESTROY) {
+  if (getEnemyReinforcementsDestroyed() >= reinforcementTarget()) {
     sm.setMissionStatus(missionIds::DESTROY_ENEMY_REINFORCEMENTS, MissionStatus::ACCOMPLISHED);
   }
   checkForVictory();
@@ -295,8 +299,8 @@ void Map_L3_1::onEnemyAirfieldCaptured(const UnitPtr& /*capturingUnit*/,
   sm.removeTrigger("onEnemyAirfieldDestroyed");
   sm.setMissionStatus(missionIds::CAPTURE_DESTROY_AIRFIELD, MissionStatus::ACCOMPLISHED);
   setEnemyAirfieldIsCapturedDestroyed(true);
-  setWesternAirfieldPlaneWaveSpawnIsActive(false);
-  setEasternAirfieldPlaneWaveSpawnIsActive(false);
+  westernSource.stop();
+  easternSource.stop();
 }
 
 void Map_L3_1::onEnemyAirfieldDestroyed(const UnitPtr& /*unit*/) {
@@ -304,8 +308,8 @@ void Map_L3_1::onEnemyAirfieldDestroyed(const UnitPtr& /*unit*/) {
   sm.removeTrigger("onEnemyAirfieldCaptured");
   sm.setMissionStatus(missionIds::CAPTURE_DESTROY_AIRFIELD, MissionStatus::ACCOMPLISHED);
   setEnemyAirfieldIsCapturedDestroyed(true);
-  setWesternAirfieldPlaneWaveSpawnIsActive(false);
-  setEasternAirfieldPlaneWaveSpawnIsActive(false);
+  westernSource.stop();
+  easternSource.stop();
 }
 
 // The first attack by a fighter or dive bomber briefs the airfield mission. The
@@ -378,43 +382,25 @@ void Map_L3_1::addAiOrders() {
 // Enemy side: the two plane sources of the airfield (wave respawn timers)
 // =============================================================================================
 
-void Map_L3_1::initWesternEnemyPlaneWaveSpawn() {
-  setWesternAirfieldPlaneWaveSpawnIsActive(true);
-  setWesternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
-}
+void Map_L3_1::initWesternEnemyPlaneWaveSpawn() { westernSource.start(sm.getCurrentRound()); }
 
-void Map_L3_1::initEasternEnemyPlaneWaveSpawn() {
-  setEasternAirfieldPlaneWaveSpawnIsActive(true);
-  setEasternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
-}
+void Map_L3_1::initEasternEnemyPlaneWaveSpawn() { easternSource.start(sm.getCurrentRound()); }
 
-// A wave is due exactly the interval after the stamp. One that placed no plane
-// (its tile taken) is not out: the source waits another interval and tries again.
+// A wave is due the interval after the stamp. One that placed no plane (its tile
+// taken) is not out: the source waits another interval and tries again.
 void Map_L3_1::onEnemyTurnStart(int /*playerId*/, int /*turnId*/, int /*roundId*/) {
-  if (getWesternAirfieldPlaneWaveSpawnIsActive() && !getWesternAirfieldPlaneWaveIsAlive() &&
-      sm.getCurrentRound() ==
-          getWesternAirfieldRoundOfPlaneWaveInitiation() + AIRCRAFT_WAVE_SPAWN_INTERVAL) {
-    const int placed = spawnEnemyPlaneWave(&enemyWesternPlaneWave);
-    if (placed > 0) setWesternAirfieldPlaneWaveIsAlive(true);
-    setWesternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
-  }
-  if (getEasternAirfieldPlaneWaveSpawnIsActive() && !getEasternAirfieldPlaneWaveIsAlive() &&
-      sm.getCurrentRound() ==
-          getEasternAirfieldRoundOfPlaneWaveInitiation() + AIRCRAFT_WAVE_SPAWN_INTERVAL) {
-    const int placed = spawnEnemyPlaneWave(&enemyEasternPlaneWave);
-    if (placed > 0) setEasternAirfieldPlaneWaveIsAlive(true);
-    setEasternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
-  }
+  westernSource.trySpawn(sm.getCurrentRound(), AIRCRAFT_WAVE_SPAWN_INTERVAL,
+                         [this] { return spawnEnemyPlaneWave(&enemyWesternPlaneWave); });
+  easternSource.trySpawn(sm.getCurrentRound(), AIRCRAFT_WAVE_SPAWN_INTERVAL,
+                         [this] { return spawnEnemyPlaneWave(&enemyEasternPlaneWave); });
 }
 
 // A wave's end restamps its source whether or not the source is still active.
 void Map_L3_1::onEnemySquadDestroyed(int squadId) {
   if (squadId == enemySquadIds::AIRCRAFT_WAVE_AIRFIELD_EAST) {
-    setEasternAirfieldPlaneWaveIsAlive(false);
-    setEasternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+    easternSource.waveEnded(sm.getCurrentRound());
   } else if (squadId == enemySquadIds::AIRCRAFT_WAVE_AIRFIELD_WEST) {
-    setWesternAirfieldPlaneWaveIsAlive(false);
-    setWesternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+    westernSource.waveEnded(sm.getCurrentRound());
   }
 }
 
@@ -569,18 +555,17 @@ void Map_L3_1::playEnemyReinforcementSpawnCutscene() {
 // =============================================================================================
 
 // The secondary missions do not count. Plays at once, inside the capture or the
-// queued end step that completed the second primary mission, and only once.
+// queued end step that completed the second primary mission.
 void Map_L3_1::checkForVictory() {
   if (sm.getMissionStatus(missionIds::CAPTURE_HQ) == MissionStatus::ACCOMPLISHED &&
       sm.getMissionStatus(missionIds::DESTROY_ENEMY_REINFORCEMENTS) ==
-          MissionStatus::ACCOMPLISHED &&
-      !victoryStarted) {
-    victoryStarted = true;
+          MissionStatus::ACCOMPLISHED) {
     startVictoryCutscene();
   }
 }
 
 void Map_L3_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_1_VICTORY_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_1_VICTORY_FLAVOR2, 5);
@@ -613,34 +598,6 @@ void Map_L3_1::setEnemyAirfieldIsCapturedDestroyed(bool value) {
   writeThrough("enemyAirfieldIsCapturedDestroyed", enemyAirfieldIsCapturedDestroyed, value);
 }
 
-void Map_L3_1::setWesternAirfieldPlaneWaveSpawnIsActive(bool value) {
-  writeThrough("westernAirfieldPlaneWaveSpawnIsActive", westernAirfieldPlaneWaveSpawnIsActive,
-               value);
-}
-
-void Map_L3_1::setWesternAirfieldPlaneWaveIsAlive(bool value) {
-  writeThrough("westernAirfieldPlaneWaveIsAlive", westernAirfieldPlaneWaveIsAlive, value);
-}
-
-void Map_L3_1::setWesternAirfieldRoundOfPlaneWaveInitiation(int value) {
-  writeThrough("westernAirfieldRoundOfPlaneWaveInitiation",
-               westernAirfieldRoundOfPlaneWaveInitiation, value);
-}
-
-void Map_L3_1::setEasternAirfieldPlaneWaveSpawnIsActive(bool value) {
-  writeThrough("easternAirfieldPlaneWaveSpawnIsActive", easternAirfieldPlaneWaveSpawnIsActive,
-               value);
-}
-
-void Map_L3_1::setEasternAirfieldPlaneWaveIsAlive(bool value) {
-  writeThrough("easternAirfieldPlaneWaveIsAlive", easternAirfieldPlaneWaveIsAlive, value);
-}
-
-void Map_L3_1::setEasternAirfieldRoundOfPlaneWaveInitiation(int value) {
-  writeThrough("easternAirfieldRoundOfPlaneWaveInitiation",
-               easternAirfieldRoundOfPlaneWaveInitiation, value);
-}
-
 void Map_L3_1::setCutsceneAirfieldMissionHasShown(bool value) {
   writeThrough("cutsceneAirfieldMissionHasShown", cutsceneAirfieldMissionHasShown, value);
 }
@@ -664,8 +621,9 @@ void Map_L3_1::setEnemiesOfEasternRouteDestroyed(int value) {
 }
 
 void Map_L3_1::setEnemyReinforcementsDestroyed(int value) {
+  const int target = std::min(reinforcementTarget(), REINFORCEMENT_UNITS_TO_DESTROY);
   writeThrough("enemyReinforcementsDestroyed", enemyReinforcementsDestroyed,
-               value >= REINFORCEMENT_UNITS_TO_DESTROY ? REINFORCEMENT_UNITS_TO_DESTROY : value);
+               value >= target ? target : value);
 }
 
 void registerMap_L3_1(engine::MapRegistry& registry) { registry.add<Map_L3_1>("Map_L3_1"); }

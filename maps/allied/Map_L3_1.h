@@ -22,6 +22,7 @@
 #include "shared/text.h"
 #include "shared/units.h"
 #include "shared/utils.h"
+#include "shared/wave_source.h"
 
 namespace maps {
 
@@ -39,7 +40,8 @@ class Map_L3_1 : public MissionScript {
   static constexpr int AIRCRAFT_WAVE_SPAWN_INTERVAL = 3;
   static constexpr int ENEMIES_OF_WESTERN_ROUTE_TO_DESTROY = 5;
   static constexpr int ENEMIES_OF_EASTERN_ROUTE_TO_DESTROY = 7;
-  static constexpr int REINFORCEMENT_UNITS_TO_DESTROY = 5;  // the rows of enemyReinforcements
+  // The rows of enemyReinforcements; the target is the units placed of them.
+  static constexpr int REINFORCEMENT_UNITS_TO_DESTROY = 5;
 
   struct missionIds {
     static constexpr int CAPTURE_HQ = 1;
@@ -171,26 +173,9 @@ class Map_L3_1 : public MissionScript {
 
   bool getEnemyAirfieldIsCapturedDestroyed() const { return enemyAirfieldIsCapturedDestroyed; }
   void setEnemyAirfieldIsCapturedDestroyed(bool value);
-  bool getWesternAirfieldPlaneWaveSpawnIsActive() const {
-    return westernAirfieldPlaneWaveSpawnIsActive;
-  }
-  void setWesternAirfieldPlaneWaveSpawnIsActive(bool value);
-  bool getWesternAirfieldPlaneWaveIsAlive() const { return westernAirfieldPlaneWaveIsAlive; }
-  void setWesternAirfieldPlaneWaveIsAlive(bool value);
-  int getWesternAirfieldRoundOfPlaneWaveInitiation() const {
-    return westernAirfieldRoundOfPlaneWaveInitiation;
-  }
-  void setWesternAirfieldRoundOfPlaneWaveInitiation(int value);
-  bool getEasternAirfieldPlaneWaveSpawnIsActive() const {
-    return easternAirfieldPlaneWaveSpawnIsActive;
-  }
-  void setEasternAirfieldPlaneWaveSpawnIsActive(bool value);
-  bool getEasternAirfieldPlaneWaveIsAlive() const { return easternAirfieldPlaneWaveIsAlive; }
-  void setEasternAirfieldPlaneWaveIsAlive(bool value);
-  int getEasternAirfieldRoundOfPlaneWaveInitiation() const {
-    return easternAirfieldRoundOfPlaneWaveInitiation;
-  }
-  void setEasternAirfieldRoundOfPlaneWaveInitiation(int value);
+  // The plane sources, each under its three keys.
+  WaveSource& westernPlaneSource() { return westernSource; }
+  WaveSource& easternPlaneSource() { return easternSource; }
   bool getCutsceneAirfieldMissionHasShown() const { return cutsceneAirfieldMissionHasShown; }
   void setCutsceneAirfieldMissionHasShown(bool value);
   bool getCutsceneReinforcementMissionHasShown() const {
@@ -220,22 +205,24 @@ class Map_L3_1 : public MissionScript {
       {missionIds::CLEAR_EASTERN_ROUTE, false, Text::T_CAMP_L3_1_SECONDARY3, 50},
   };
 
+  // The reinforcement's target: the units it placed.
+  int reinforcementTarget() const;
+
   bool enemyAirfieldIsCapturedDestroyed = false;
-  bool westernAirfieldPlaneWaveSpawnIsActive = false;
-  bool westernAirfieldPlaneWaveIsAlive = false;
-  int westernAirfieldRoundOfPlaneWaveInitiation = 0;
-  bool easternAirfieldPlaneWaveSpawnIsActive = false;
-  bool easternAirfieldPlaneWaveIsAlive = false;
-  int easternAirfieldRoundOfPlaneWaveInitiation = 0;
+  WaveSource westernSource{sm, "westernAirfieldPlaneWaveSpawnIsActive",
+                           "westernAirfieldPlaneWaveIsAlive",
+                           "westernAirfieldRoundOfPlaneWaveInitiation"};
+  WaveSource easternSource{sm, "easternAirfieldPlaneWaveSpawnIsActive",
+                           "easternAirfieldPlaneWaveIsAlive",
+                           "easternAirfieldRoundOfPlaneWaveInitiation"};
   bool cutsceneAirfieldMissionHasShown = false;
   bool cutsceneReinforcementMissionHasShown = false;
   engine::IntList _enemyReinforcementUnits;
-  // Copies of the engine's progress of missions 4, 5 and 2, clamped at their targets.
+  // Copies of the engine's progress of missions 4, 5 and 2, clamped at their targets
+  // (the reinforcement's: at the units it placed).
   int enemiesOfWesternRouteDestroyed = 0;
   int enemiesOfEasternRouteDestroyed = 0;
   int enemyReinforcementsDestroyed = 0;
-  // The victory cutscene has started. Not saved: a resumed game has no ending in play.
-  bool victoryStarted = false;
 };
 
 void registerMap_L3_1(engine::MapRegistry& registry);

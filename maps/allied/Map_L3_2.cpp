@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -16,6 +15,8 @@ using S = Map_L3_2::enemySquadIds;
 namespace {
 
 constexpr double kZoom = 0.7;
+// Far above any count of defenders a map can hold: only a damaged save reaches it.
+constexpr int kMaxDefendersCounted = 1000;
 
 }  // namespace
 
@@ -86,6 +87,18 @@ Map_L3_2::Map_L3_2(const engine::EngineInterfaces& engine)
   exposeShowCutscenes();
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
+  addQueueableCutscenes({
+      defenderMissionAccomplishment(),
+      supplyCratesMissionAccomplishment(),
+      disarmMineMissionAccomplishment(),
+      unitLossMissionProgress(),
+      reinforcementSpawnCutscene(),
+      Cutscene::of("playCampRescuedCutscene", this, &Map_L3_2::playCampRescuedCutscene),
+      Cutscene::of("playBaseLostCutscene", this, &Map_L3_2::playBaseLostCutscene),
+      Cutscene::of("startVictoryCutscene", this, &Map_L3_2::startVictoryCutscene),
+      Cutscene::of("startAlternativeVictoryCutscene", this,
+                   &Map_L3_2::startAlternativeVictoryCutscene),
+  });
 }
 
 // =============================================================================================
@@ -140,39 +153,42 @@ void Map_L3_2::setTriggers() {
 }
 
 // Counts made before a mission opens are carried into it. One already at its
-// target is ended at once: no further event may come to end it.
+// target is ended at once: no further event may come to end it. A mission open or
+// ended already keeps its status and count.
 void Map_L3_2::startMission(int missionId) {
-  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
   switch (missionId) {
     case M::DISARM_MINES:
       utils.setMissionProgress(M::DISARM_MINES, getMinesDisarmed(), MINES_TO_DISARM);
-      if (getMinesDisarmed() >= MINES_TO_DISARM) {
-        utils.missionProgressFunction(M::DISARM_MINES, disarmMineMissionAccomplishment());
-      }
+      openMission(M::DISARM_MINES, disarmMineMissionAccomplishment());
       break;
-    case M::DO_NOT_LOSE_UNITS:
+    case M::DO_NOT_LOSE_UNITS: {
+      // Losses before the opening count the engine's progress down from 0; the saved
+      // count stops at 0, so only the progress tells a seventh loss.
+      const bool allowanceGone =
+          sm.getMissionProgress(M::DO_NOT_LOSE_UNITS) < -MAX_NUMBER_OF_UNITS_TO_LOSE;
       utils.setMissionProgress(M::DO_NOT_LOSE_UNITS, getUnitsLeftToLose(),
                                MAX_NUMBER_OF_UNITS_TO_LOSE);
-      break;
-    case M::CAPTURE_SUPPLY_CRATES:
-      utils.setMissionProgress(M::CAPTURE_SUPPLY_CRATES, getSupplyCratesCaptured(),
-                               SUPPLY_CRATES_TO_CAPTURE);
-      if (getSupplyCratesCaptured() >= SUPPLY_CRATES_TO_CAPTURE) {
-        utils.missionProgressFunction(M::CAPTURE_SUPPLY_CRATES,
-                                      supplyCratesMissionAccomplishment());
-      }
-      break;
-    case M::DESTROY_ENEMY_HQ_DEFENDERS: {
-      const int target = getBaseIsRescued() ? reinforcedDefenderTarget() : DEFENDERS_TO_DESTROY;
-      utils.setMissionProgress(M::DESTROY_ENEMY_HQ_DEFENDERS, getEnemyDefendersDestroyed(),
-                               target);
-      if (getEnemyDefendersDestroyed() >= target) {
-        utils.missionProgressFunction(M::DESTROY_ENEMY_HQ_DEFENDERS,
-                                      defenderMissionAccomplishment());
+      openMission(M::DO_NOT_LOSE_UNITS);
+      if (allowanceGone) {
+        sm.setMissionProgress(M::DO_NOT_LOSE_UNITS, -1);
+        utils.thresholdMissionProgressFunction(M::DO_NOT_LOSE_UNITS, 0, false,
+                                               unitLossMissionProgress());
       }
       break;
     }
+    case M::CAPTURE_SUPPLY_CRATES:
+      utils.setMissionProgress(M::CAPTURE_SUPPLY_CRATES, getSupplyCratesCaptured(),
+                               SUPPLY_CRATES_TO_CAPTURE);
+      openMission(M::CAPTURE_SUPPLY_CRATES, supplyCratesMissionAccomplishment());
+      break;
+    case M::DESTROY_ENEMY_HQ_DEFENDERS:
+      utils.setMissionProgress(M::DESTROY_ENEMY_HQ_DEFENDERS, getEnemyDefendersDestroyed(),
+                               reinforcedDefenderTarget());
+      openMission(M::DESTROY_ENEMY_HQ_DEFENDERS, defenderMissionAccomplishment());
+      break;
     default:
+      openMission(missionId);
       break;
   }
 }
@@ -214,7 +230,7 @@ int Map_L3_2::spawnEnemyReinforcements(
     ++arrived;
   }
   sm.addOrder(enemyUnitTable.front().squadId, 23, 17, -1, 2, AiOrder::DEFEND);
-  reinforcementsArrived = arrived;
+  reinforcementsArrived.set(arrived);
   return arrived;
 }
 
@@ -247,21 +263,13 @@ void Map_L3_2::onEnterArea() {
 
 void Map_L3_2::onEnemyUnitDestroyed(const UnitPtr& unit) {
   if (!unit || !isHqDefenderSquad(unit->getSquadId())) return;
-  const engine::IntList& cleared = clearedBunkerIds;
-  if (std::find(cleared.begin(), cleared.end(), unit->getId()) != cleared.end()) return;
+  if (clearedBunkerIds.contains(unit->getId())) return;
   countEnemyDefender();
 }
 
 // Any bunker of the computer counts, whatever its squad, but only once.
 void Map_L3_2::onEnemyBunkerCleared(const UnitPtr& /*flamethrower*/, const UnitPtr& bunker) {
-  if (bunker) {
-    if (std::find(clearedBunkerIds.begin(), clearedBunkerIds.end(), bunker->getId()) !=
-        clearedBunkerIds.end()) {
-      return;
-    }
-    clearedBunkerIds.push_back(bunker->getId());
-    storeIntList("clearedBunkerIds", clearedBunkerIds);
-  }
+  if (bunker && !clearedBunkerIds.add(bunker->getId())) return;
   countEnemyDefender();
 }
 
@@ -271,11 +279,12 @@ void Map_L3_2::countEnemyDefender() {
   utils.missionProgressFunction(M::DESTROY_ENEMY_HQ_DEFENDERS, defenderMissionAccomplishment());
 }
 
-// Compared with the maximum in force: reinforcements that came after the end
-// step was queued must be fought too.
+// Compared with the target in force: reinforcements that came after the end
+// step was queued must be fought too. The maximum covers a save from before the
+// count of arrivals was kept.
 void Map_L3_2::showEnemyDefenderMissionAccomplishment() {
-  const int target =
-      std::max(DEFENDERS_TO_DESTROY, sm.getMaxMissionProgress(M::DESTROY_ENEMY_HQ_DEFENDERS));
+  const int target = std::max(reinforcedDefenderTarget(),
+                              sm.getMaxMissionProgress(M::DESTROY_ENEMY_HQ_DEFENDERS));
   if (getEnemyDefendersDestroyed() < target) return;
   sm.removeTrigger("onEnemyUnitDestroyed");
   sm.removeTrigger("onEnemyBunkerCleared");
@@ -289,8 +298,8 @@ Cutscene Map_L3_2::defenderMissionAccomplishment() {
                       &Map_L3_2::showEnemyDefenderMissionAccomplishment);
 }
 
-int Map_L3_2::reinforcedDefenderTarget() const {
-  return DEFENDERS_TO_DESTROY + reinforcementsArrived;
+int Map_L3_2::reinforcedDefenderTarget() {
+  return DEFENDERS_TO_DESTROY + reinforcementsArrived.get();
 }
 
 // =============================================================================================
@@ -425,7 +434,6 @@ void Map_L3_2::onBaseDestroyed() {
 void Map_L3_2::onEnemyAttacked(const UnitPtr& attackerUnit) {
   if (!attackerUnit || !isHqDefenderSquad(attackerUnit->getSquadId())) return;
   sm.removeTrigger("onEnemyAttacked");
-  setReinforcementsDue(true);
   utils.addCutsceneToQueue(reinforcementSpawnCutscene());
 }
 
@@ -510,10 +518,9 @@ void Map_L3_2::startEnemyBaseReachedCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_2_ENEMY_BASE_REACHED_FLAVOR4, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_2_ENEMY_BASE_REACHED_FLAVOR5, 4);
   utils.endCutscene();
+  // The target counts the reinforcements that came: none when the rescue fell during
+  // this cutscene, after the flag was read.
   startMission(M::DESTROY_ENEMY_HQ_DEFENDERS);
-  if (rescued) {
-    sm.setMaxMissionProgress(M::DESTROY_ENEMY_HQ_DEFENDERS, reinforcedDefenderTarget());
-  }
 }
 
 void Map_L3_2::startRescueCampWarningCutscene() {
@@ -550,7 +557,6 @@ void Map_L3_2::playBaseLostCutscene() {
 
 // Tested when played: the defenders may have been beaten while it waited.
 void Map_L3_2::playEnemyReinforcementSpawnCutscene() {
-  setReinforcementsDue(false);
   if (sm.getMissionStatus(M::DESTROY_ENEMY_HQ_DEFENDERS) == MissionStatus::ACCOMPLISHED) return;
   const CameraTile camera = saveCamera();
   utils.startCutscene();
@@ -569,6 +575,7 @@ void Map_L3_2::playEnemyReinforcementSpawnCutscene() {
 }
 
 void Map_L3_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_2_VICTORY_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_2_VICTORY_FLAVOR2, 4);
@@ -579,6 +586,7 @@ void Map_L3_2::startVictoryCutscene() {
 }
 
 void Map_L3_2::startAlternativeVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_2_ALTERNATIVE_VICTORY_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_2_ALTERNATIVE_VICTORY_FLAVOR2, 5);
@@ -648,33 +656,24 @@ void Map_L3_2::storeValues() {
   supplyCratesCaptured = storeValue("supplyCratesCaptured", 0);
   enemyDefendersDestroyed = storeValue("enemyDefendersDestroyed", 0);
   baseIsRescued = storeValue("baseIsRescued", false);
-  clearedBunkerIds.clear();
-  storeIntList("clearedBunkerIds", clearedBunkerIds);
-  reinforcementsDue = storeValue("reinforcementsDue", false);
+  clearedBunkerIds.store();
+  reinforcementsArrived.store();
 }
 
-// The queue is not in the saved game: what it held when the game was saved
-// (an ending whose count was reached, the seventh loss, the reinforcements or
-// the victory, all queued in the computer's turn) is queued again.
+// The counts set progress and targets: a damaged save is brought back into range
+// (and logged) before they are used. What the queue held is kept with the queue.
 void Map_L3_2::loadValues() {
-  minesDisarmed = readValue<int>("minesDisarmed");
-  unitsLeftToLose = readValue<int>("unitsLeftToLose");
-  supplyCratesCaptured = readValue<int>("supplyCratesCaptured");
-  enemyDefendersDestroyed = readValue<int>("enemyDefendersDestroyed");
+  minesDisarmed = Saved<int>(sm, "minesDisarmed", 0, SavedRange{0, MINES_TO_DISARM}).get();
+  unitsLeftToLose = Saved<int>(sm, "unitsLeftToLose", MAX_NUMBER_OF_UNITS_TO_LOSE,
+                               SavedRange{0, MAX_NUMBER_OF_UNITS_TO_LOSE})
+                        .get();
+  supplyCratesCaptured =
+      Saved<int>(sm, "supplyCratesCaptured", 0, SavedRange{0, SUPPLY_CRATES_TO_CAPTURE}).get();
+  enemyDefendersDestroyed =
+      Saved<int>(sm, "enemyDefendersDestroyed", 0, SavedRange{0, kMaxDefendersCounted}).get();
   baseIsRescued = readValue<bool>("baseIsRescued");
-  clearedBunkerIds = readIntList("clearedBunkerIds");
-  reinforcementsDue = readValue<bool>("reinforcementsDue");
-  if (reinforcementsDue && getBaseIsRescued()) {
-    utils.addCutsceneToQueue(reinforcementSpawnCutscene());
-  }
-  requeueReachedEnding(sm, utils, M::DESTROY_ENEMY_HQ_DEFENDERS, defenderMissionAccomplishment());
-  requeueReachedEnding(sm, utils, M::DISARM_MINES, disarmMineMissionAccomplishment());
-  requeueReachedEnding(sm, utils, M::CAPTURE_SUPPLY_CRATES, supplyCratesMissionAccomplishment());
-  if (sm.getMissionStatus(M::DO_NOT_LOSE_UNITS) == MissionStatus::IN_PROGRESS &&
-      sm.getMissionProgress(M::DO_NOT_LOSE_UNITS) < 0) {
-    utils.addCutsceneToQueue(unitLossMissionProgress(), M::DO_NOT_LOSE_UNITS);
-  }
-  checkForVictory();
+  clearedBunkerIds.load();
+  reinforcementsArrived.load();
 }
 
 // Ten at most; the mission's own progress follows.
@@ -704,10 +703,6 @@ void Map_L3_2::setEnemyDefendersDestroyed(int value) {
 
 void Map_L3_2::setBaseIsRescued(bool value) {
   writeThrough("baseIsRescued", baseIsRescued, value);
-}
-
-void Map_L3_2::setReinforcementsDue(bool value) {
-  writeThrough("reinforcementsDue", reinforcementsDue, value);
 }
 
 void registerMap_L3_2(engine::MapRegistry& registry) { registry.add<Map_L3_2>("Map_L3_2"); }

@@ -178,7 +178,6 @@ class Map_L3_2 : public MissionScript {
   void setSupplyCratesCaptured(int value);
   void setEnemyDefendersDestroyed(int value);
   void setBaseIsRescued(bool value);
-  void setReinforcementsDue(bool value);
 
   int minesDisarmed = 0;
   int unitsLeftToLose = MAX_NUMBER_OF_UNITS_TO_LOSE;
@@ -187,9 +186,7 @@ class Map_L3_2 : public MissionScript {
   bool baseIsRescued = false;
   // Bunkers and emplacements already counted as cleared: a cleared bunker
   // destroyed later, or cleared again, is the same defender.
-  engine::IntList clearedBunkerIds;
-  // The alarm sounded and its cutscene not yet played: the queue is not saved.
-  bool reinforcementsDue = false;
+  CountedOnce clearedBunkerIds{sm, "clearedBunkerIds"};
 
  private:
   // Given once at game start, all DEFEND; the ruins squad is ordered against
@@ -219,7 +216,7 @@ class Map_L3_2 : public MissionScript {
   // One more HQ defender destroyed, whichever event told of it.
   void countEnemyDefender();
   // The defender target once the reinforcements that stood have come.
-  int reinforcedDefenderTarget() const;
+  int reinforcedDefenderTarget();
   // The camera centre, read at the start of a cutscene; back to it at the end.
   struct CameraTile {
     bool known = false;
@@ -236,9 +233,10 @@ class Map_L3_2 : public MissionScript {
   Cutscene unitLossMissionProgress();
   Cutscene reinforcementSpawnCutscene();
 
-  // Units that stood of the reinforcements brought in; not saved, read only
-  // right after the spawn in the same cutscene.
-  int reinforcementsArrived = NUMBER_OF_ENEMY_REINFORCEMENT_UNITS;
+  // Units that stood of the reinforcements brought in (none before they come): the
+  // defender target is fifteen and these, wherever the rescue fell.
+  Saved<int> reinforcementsArrived{sm, "reinforcementsArrived", 0,
+                                   SavedRange{0, NUMBER_OF_ENEMY_REINFORCEMENT_UNITS}};
 
   const MissionTable missions;
   const MissionTable hiddenMissions;

@@ -2,9 +2,16 @@
 
 #include <string>
 
-#include "shared/resume_requeue.h"
 
 namespace maps {
+
+namespace {
+
+// Far above any count or tile of this map: only a damaged save reaches them.
+constexpr int kMaxSavedCount = 1000;
+constexpr int kMaxTile = 1000;
+
+}  // namespace
 
 using engine::ObjectListPtr;
 using engine::UnitPtr;
@@ -47,6 +54,16 @@ Map_L3_3::Map_L3_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
   exposeAttackedWarning("showAttackedWarningAirfield", Units::L_BUILDING_AIRFIELD);
   exposeAttackedWarning("showAttackedWarningHq", Units::L_BUILDING_HQ);
+  addQueueableCutscenes({
+      aircraftMissionCutscene(),
+      aasMissionCutscene(),
+      airfieldCapturedDestroyedCutscene(),
+      enemyLeaderSightedCutscene(),
+      paratrooperWarningCutscene(),
+      aircraftsAccomplishment(),
+      aasAccomplishment(),
+      victoryCutscene(),
+  });
 }
 
 bool Map_L3_3::isPlane(int templateId) {
@@ -116,24 +133,12 @@ void Map_L3_3::setTriggers() {
 }
 
 void Map_L3_3::storeValues() {
-  northernPlateauAirfieldPlaneWaveSpawnIsActive = storeValue<bool>("northernPlateauAirfieldPlaneWaveSpawnIsActive", false);
-  southernPlateauAirfieldPlaneWaveSpawnIsActive = storeValue<bool>("southernPlateauAirfieldPlaneWaveSpawnIsActive", false);
-  enemyBaseAirfieldPlaneWaveSpawnIsActive = storeValue<bool>("enemyBaseAirfieldPlaneWaveSpawnIsActive", false);
-  northernParatrooperWaveSpawnIsActive = storeValue<bool>("northernParatrooperWaveSpawnIsActive", false);
-  southernParatrooperWaveSpawnIsActive = storeValue<bool>("southernParatrooperWaveSpawnIsActive", false);
-  enemyBaseReinforcementWaveSpawnIsActive = storeValue<bool>("enemyBaseReinforcementWaveSpawnIsActive", false);
-  northernPlateauAirfieldPlaneWaveIsAlive = storeValue<bool>("northernPlateauAirfieldPlaneWaveIsAlive", false);
-  southernPlateauAirfieldPlaneWaveIsAlive = storeValue<bool>("southernPlateauAirfieldPlaneWaveIsAlive", false);
-  enemyBaseAirfieldPlaneWaveIsAlive = storeValue<bool>("enemyBaseAirfieldPlaneWaveIsAlive", false);
-  northernParatrooperWaveIsAlive = storeValue<bool>("northernParatrooperWaveIsAlive", false);
-  southernParatrooperWaveIsAlive = storeValue<bool>("southernParatrooperWaveIsAlive", false);
-  enemyBaseReinforcementWaveIsAlive = storeValue<bool>("enemyBaseReinforcementWaveIsAlive", false);
-  northernPlateauAirfieldRoundOfPlaneWaveInitialisation = storeValue<int>("northernPlateauAirfieldRoundOfPlaneWaveInitialisation", 0);
-  southernPlateauAirfieldRoundOfPlaneWaveInitialisation = storeValue<int>("southernPlateauAirfieldRoundOfPlaneWaveInitialisation", 0);
-  enemyBaseAirfieldRoundOfPlaneWaveInitialisation = storeValue<int>("enemyBaseAirfieldRoundOfPlaneWaveInitialisation", 0);
-  northernParatrooperRoundOfWaveInitialisation = storeValue<int>("northernParatrooperRoundOfWaveInitialisation", 0);
-  southernParatrooperRoundOfWaveInitialisation = storeValue<int>("southernParatrooperRoundOfWaveInitialisation", 0);
-  enemyBaseReinforcementRoundOfWaveInitialisation = storeValue<int>("enemyBaseReinforcementRoundOfWaveInitialisation", 0);
+  northernPlateauAirfield.store();
+  southernPlateauAirfield.store();
+  enemyBaseAirfield.store();
+  northernParatroopers.store();
+  southernParatroopers.store();
+  enemyBaseReinforcement.store();
   enemyParatrooperNorthAddedToCutscene = storeValue<bool>("enemyParatrooperNorthAddedToCutscene", false);
   enemyParatrooperSouthAddedToCutscene = storeValue<bool>("enemyParatrooperSouthAddedToCutscene", false);
   enemyParatrooperSpawned = storeValue<int>("enemyParatrooperSpawned", 0);
@@ -147,78 +152,47 @@ void Map_L3_3::storeValues() {
   cutsceneHighlightY = storeValue<int>("cutsceneHighlightY", -1);
 }
 
-// Reads back the saved values. The cutscene queue is not saved: what was due
-// and had not played yet when the game was saved in the computer's turn is
-// queued again, or a paratrooper side whose flag is saved would never drop,
-// a mission opened by a first contact would never open, and a count or an
-// ending reached would never be acted on.
+// Reads back the saved values; the counts and the tile are brought back into range
+// (and logged) when a damaged save holds them out of it. What was queued is kept
+// with the queue.
 void Map_L3_3::loadValues() {
-  northernPlateauAirfieldPlaneWaveSpawnIsActive = readValue<bool>("northernPlateauAirfieldPlaneWaveSpawnIsActive");
-  southernPlateauAirfieldPlaneWaveSpawnIsActive = readValue<bool>("southernPlateauAirfieldPlaneWaveSpawnIsActive");
-  enemyBaseAirfieldPlaneWaveSpawnIsActive = readValue<bool>("enemyBaseAirfieldPlaneWaveSpawnIsActive");
-  northernParatrooperWaveSpawnIsActive = readValue<bool>("northernParatrooperWaveSpawnIsActive");
-  southernParatrooperWaveSpawnIsActive = readValue<bool>("southernParatrooperWaveSpawnIsActive");
-  enemyBaseReinforcementWaveSpawnIsActive = readValue<bool>("enemyBaseReinforcementWaveSpawnIsActive");
-  northernPlateauAirfieldPlaneWaveIsAlive = readValue<bool>("northernPlateauAirfieldPlaneWaveIsAlive");
-  southernPlateauAirfieldPlaneWaveIsAlive = readValue<bool>("southernPlateauAirfieldPlaneWaveIsAlive");
-  enemyBaseAirfieldPlaneWaveIsAlive = readValue<bool>("enemyBaseAirfieldPlaneWaveIsAlive");
-  northernParatrooperWaveIsAlive = readValue<bool>("northernParatrooperWaveIsAlive");
-  southernParatrooperWaveIsAlive = readValue<bool>("southernParatrooperWaveIsAlive");
-  enemyBaseReinforcementWaveIsAlive = readValue<bool>("enemyBaseReinforcementWaveIsAlive");
-  northernPlateauAirfieldRoundOfPlaneWaveInitialisation = readValue<int>("northernPlateauAirfieldRoundOfPlaneWaveInitialisation");
-  southernPlateauAirfieldRoundOfPlaneWaveInitialisation = readValue<int>("southernPlateauAirfieldRoundOfPlaneWaveInitialisation");
-  enemyBaseAirfieldRoundOfPlaneWaveInitialisation = readValue<int>("enemyBaseAirfieldRoundOfPlaneWaveInitialisation");
-  northernParatrooperRoundOfWaveInitialisation = readValue<int>("northernParatrooperRoundOfWaveInitialisation");
-  southernParatrooperRoundOfWaveInitialisation = readValue<int>("southernParatrooperRoundOfWaveInitialisation");
-  enemyBaseReinforcementRoundOfWaveInitialisation = readValue<int>("enemyBaseReinforcementRoundOfWaveInitialisation");
+  northernPlateauAirfield.load();
+  southernPlateauAirfield.load();
+  enemyBaseAirfield.load();
+  northernParatroopers.load();
+  southernParatroopers.load();
+  enemyBaseReinforcement.load();
   enemyParatrooperNorthAddedToCutscene = readValue<bool>("enemyParatrooperNorthAddedToCutscene");
   enemyParatrooperSouthAddedToCutscene = readValue<bool>("enemyParatrooperSouthAddedToCutscene");
-  enemyParatrooperSpawned = readValue<int>("enemyParatrooperSpawned");
-  enemyParatrooperSpawns = readValue<int>("enemyParatrooperSpawns");
-  enemyAircraftsDestroyed = readValue<int>("enemyAircraftsDestroyed");
-  enemyAasDestroyed = readValue<int>("enemyAasDestroyed");
+  enemyParatrooperSpawned =
+      Saved<int>(sm, "enemyParatrooperSpawned", 0, SavedRange{0, 2}).get();
+  enemyParatrooperSpawns =
+      Saved<int>(sm, "enemyParatrooperSpawns", 0, SavedRange{0, kMaxSavedCount}).get();
+  enemyAircraftsDestroyed =
+      Saved<int>(sm, "enemyAircraftsDestroyed", 0, SavedRange{0, kMaxSavedCount}).get();
+  enemyAasDestroyed = Saved<int>(sm, "enemyAasDestroyed", 0, SavedRange{0, kMaxSavedCount}).get();
   destroyAircraftCutsceneShown = readValue<bool>("destroyAircraftCutsceneShown");
   destroyAasCutsceneShown = readValue<bool>("destroyAasCutsceneShown");
   captureDestroyAirfieldsMissionAccomplishedCutsceneShown = readValue<bool>("captureDestroyAirfieldsMissionAccomplishedCutsceneShown");
-  cutsceneHighlightX = readValue<int>("cutsceneHighlightX");
-  cutsceneHighlightY = readValue<int>("cutsceneHighlightY");
-  if (destroyAircraftCutsceneShown &&
-      sm.getMissionStatus(M::DESTROY_ENEMY_PLANES) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(aircraftMissionCutscene());
-  }
-  if (destroyAasCutsceneShown &&
-      sm.getMissionStatus(M::DESTROY_ENEMY_AA) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(aasMissionCutscene());
-  }
-  if (sm.getMissionStatus(M::DESTROY_CAPTURE_NORTHERN_AF) == MissionStatus::ACCOMPLISHED &&
-      sm.getMissionStatus(M::DESTROY_CAPTURE_SOUTHERN_AF) == MissionStatus::ACCOMPLISHED &&
-      !captureDestroyAirfieldsMissionAccomplishedCutsceneShown) {
-    utils.addCutsceneToQueue(airfieldCapturedDestroyedCutscene());
-  }
-  if (enemyParatrooperNorthAddedToCutscene || enemyParatrooperSouthAddedToCutscene) {
-    utils.addCutsceneToQueue(paratrooperWarningCutscene());
-  }
-  requeueReachedEnding(sm, utils, M::DESTROY_ENEMY_PLANES, aircraftsAccomplishment());
-  requeueReachedEnding(sm, utils, M::DESTROY_ENEMY_AA, aasAccomplishment());
-  checkForVictory();
+  // A tile, or -1 for none.
+  cutsceneHighlightX = Saved<int>(sm, "cutsceneHighlightX", -1, SavedRange{-1, kMaxTile}).get();
+  cutsceneHighlightY = Saved<int>(sm, "cutsceneHighlightY", -1, SavedRange{-1, kMaxTile}).get();
 }
 
 // Opens a mission that has not started: an airfield taken before its briefing
-// stays accomplished. The two counted missions take the kills made so far.
+// stays accomplished. The two counted missions take the kills made so far, and
+// one whose count is already full ends at once.
 void Map_L3_3::startMission(int missionId) {
-  openMission(missionId);
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
   if (missionId == M::DESTROY_ENEMY_AA) {
     utils.setMissionProgress(M::DESTROY_ENEMY_AA, getEnemyAasDestroyed(), ENEMY_AAS_TO_DESTROY);
-    // Every AA unit may be down already, and then no kill is left to end the count.
-    if (getEnemyAasDestroyed() >= ENEMY_AAS_TO_DESTROY) {
-      utils.missionProgressFunction(M::DESTROY_ENEMY_AA, aasAccomplishment());
-    }
+    openMission(M::DESTROY_ENEMY_AA, aasAccomplishment());
   } else if (missionId == M::DESTROY_ENEMY_PLANES) {
     utils.setMissionProgress(M::DESTROY_ENEMY_PLANES, getEnemyAircraftsDestroyed(),
                              ENEMY_PLANES_TO_DESTROY);
-    if (getEnemyAircraftsDestroyed() >= ENEMY_PLANES_TO_DESTROY) {
-      utils.missionProgressFunction(M::DESTROY_ENEMY_PLANES, aircraftsAccomplishment());
-    }
+    openMission(M::DESTROY_ENEMY_PLANES, aircraftsAccomplishment());
+  } else {
+    openMission(missionId);
   }
 }
 
@@ -314,7 +288,7 @@ void Map_L3_3::onEnemyHqCaptured(const UnitPtr& /*capturingUnit*/,
                                  const UnitPtr& /*capturedUnit*/) {
   sm.removeTrigger("onEnemyHqCaptured");
   sm.removeTrigger("onEnemyHqDestroyed");
-  setEnemyBaseReinforcementWaveSpawnIsActive(false);
+  enemyBaseReinforcement.stop();
   utils.setMissionStatus(M::DESTROY_CAPTURE_ENEMY_HQ, MissionStatus::ACCOMPLISHED);
   checkForVictory();
 }
@@ -322,7 +296,7 @@ void Map_L3_3::onEnemyHqCaptured(const UnitPtr& /*capturingUnit*/,
 void Map_L3_3::onEnemyHqDestroyed(const UnitPtr& /*unit*/) {
   sm.removeTrigger("onEnemyHqDestroyed");
   sm.removeTrigger("onEnemyHqCaptured");
-  setEnemyBaseReinforcementWaveSpawnIsActive(false);
+  enemyBaseReinforcement.stop();
   utils.setMissionStatus(M::DESTROY_CAPTURE_ENEMY_HQ, MissionStatus::ACCOMPLISHED);
   checkForVictory();
 }
@@ -341,15 +315,15 @@ void Map_L3_3::onEnemyAirfieldTaken(const UnitPtr& airfield, bool captured) {
     const int id = airfield->getId();
     int missionId = -1;
     if (id == ENEMY_AIRFIELD_PLATEAU_NORTH_UNIT_ID) {
-      setNorthernPlateauAirfieldPlaneWaveSpawnIsActive(false);
-      setNorthernParatrooperWaveSpawnIsActive(false);
+      northernPlateauAirfield.stop();
+      northernParatroopers.stop();
       missionId = M::DESTROY_CAPTURE_NORTHERN_AF;
     } else if (id == ENEMY_AIRFIELD_PLATEAU_SOUTH_UNIT_ID) {
-      setSouthernPlateauAirfieldPlaneWaveSpawnIsActive(false);
-      setSouthernParatrooperWaveSpawnIsActive(false);
+      southernPlateauAirfield.stop();
+      southernParatroopers.stop();
       missionId = M::DESTROY_CAPTURE_SOUTHERN_AF;
     } else if (id == ENEMY_AIRFIELD_BASE_UNIT_ID) {
-      setEnemyBaseAirfieldPlaneWaveSpawnIsActive(false);
+      enemyBaseAirfield.stop();
     }
     if (missionId >= 0) {
       // The reward is for the airfield, once: retaking one the Axis won back pays nothing.
@@ -390,38 +364,27 @@ void Map_L3_3::addAiOrders() {
 // =============================================================================================
 
 void Map_L3_3::initNorthernPlateauAirfieldPlaneWaveSpawn() {
-  setNorthernPlateauAirfieldPlaneWaveSpawnIsActive(true);
-  setNorthernPlateauAirfieldRoundOfPlaneWaveInitialisation(sm.getCurrentRound());
+  northernPlateauAirfield.start(sm.getCurrentRound());
 }
 
 void Map_L3_3::initSouthernPlateauAirfieldPlaneWaveSpawn() {
-  setSouthernPlateauAirfieldPlaneWaveSpawnIsActive(true);
-  setSouthernPlateauAirfieldRoundOfPlaneWaveInitialisation(sm.getCurrentRound());
+  southernPlateauAirfield.start(sm.getCurrentRound());
 }
 
 void Map_L3_3::initEnemyBaseAirfieldPlaneWaveSpawn() {
-  setEnemyBaseAirfieldPlaneWaveSpawnIsActive(true);
-  setEnemyBaseAirfieldRoundOfPlaneWaveInitialisation(sm.getCurrentRound());
+  enemyBaseAirfield.start(sm.getCurrentRound());
 }
 
 void Map_L3_3::initNorthernParatrooperWaveSpawn() {
-  setNorthernParatrooperWaveSpawnIsActive(true);
-  setNorthernParatrooperRoundOfWaveInitialisation(sm.getCurrentRound());
+  northernParatroopers.start(sm.getCurrentRound());
 }
 
 void Map_L3_3::initSouthernParatrooperWaveSpawn() {
-  setSouthernParatrooperWaveSpawnIsActive(true);
-  setSouthernParatrooperRoundOfWaveInitialisation(sm.getCurrentRound());
+  southernParatroopers.start(sm.getCurrentRound());
 }
 
 void Map_L3_3::initEnemyBaseReinforcementWaveSpawn() {
-  setEnemyBaseReinforcementWaveSpawnIsActive(true);
-  setEnemyBaseReinforcementRoundOfWaveInitialisation(sm.getCurrentRound());
-}
-
-// By equality: a source sends only in the computer's turn of exactly that round.
-bool Map_L3_3::isWaveDue(bool active, bool alive, int round, int interval) {
-  return active && !alive && round + interval == sm.getCurrentRound();
+  enemyBaseReinforcement.start(sm.getCurrentRound());
 }
 
 // Each wave stamps the round; a wave that placed nobody is not out, and its
@@ -431,54 +394,33 @@ void Map_L3_3::onEnemyTurnStart(int /*playerId*/, int /*turnId*/, int /*roundId*
   checkOrderForEnemyAttackerSquad(S::REINFORCEMENT_PARATROOPER_SOUTH);
   checkOrderForEnemyAttackerSquad(S::REINFORCEMENT_BASE_ATTACKER);
 
-  if (isWaveDue(northernPlateauAirfieldPlaneWaveSpawnIsActive,
-                northernPlateauAirfieldPlaneWaveIsAlive,
-                northernPlateauAirfieldRoundOfPlaneWaveInitialisation,
-                AIRCRAFT_WAVE_SPAWN_INTERVAL)) {
-    const bool out = spawnEnemyPlaneWave(enemyPlaneWavePlateauNorth) > 0;
-    setNorthernPlateauAirfieldPlaneWaveIsAlive(out);
-    setNorthernPlateauAirfieldRoundOfPlaneWaveInitialisation(sm.getCurrentRound());
-  }
-  if (isWaveDue(southernPlateauAirfieldPlaneWaveSpawnIsActive,
-                southernPlateauAirfieldPlaneWaveIsAlive,
-                southernPlateauAirfieldRoundOfPlaneWaveInitialisation,
-                AIRCRAFT_WAVE_SPAWN_INTERVAL)) {
-    const bool out = spawnEnemyPlaneWave(enemyPlaneWavePlateauSouth) > 0;
-    setSouthernPlateauAirfieldPlaneWaveIsAlive(out);
-    setSouthernPlateauAirfieldRoundOfPlaneWaveInitialisation(sm.getCurrentRound());
-  }
-  if (isWaveDue(enemyBaseAirfieldPlaneWaveSpawnIsActive, enemyBaseAirfieldPlaneWaveIsAlive,
-                enemyBaseAirfieldRoundOfPlaneWaveInitialisation, AIRCRAFT_WAVE_SPAWN_INTERVAL)) {
-    const bool out = spawnEnemyPlaneWave(enemyPlaneWaveBase) > 0;
-    setEnemyBaseAirfieldPlaneWaveIsAlive(out);
-    setEnemyBaseAirfieldRoundOfPlaneWaveInitialisation(sm.getCurrentRound());
-  }
+  const int round = sm.getCurrentRound();
+  northernPlateauAirfield.trySpawn(round, AIRCRAFT_WAVE_SPAWN_INTERVAL, [this] {
+    return spawnEnemyPlaneWave(enemyPlaneWavePlateauNorth);
+  });
+  southernPlateauAirfield.trySpawn(round, AIRCRAFT_WAVE_SPAWN_INTERVAL, [this] {
+    return spawnEnemyPlaneWave(enemyPlaneWavePlateauSouth);
+  });
+  enemyBaseAirfield.trySpawn(round, AIRCRAFT_WAVE_SPAWN_INTERVAL,
+                             [this] { return spawnEnemyPlaneWave(enemyPlaneWaveBase); });
 
   // Paratroopers come due here and drop in the warning cutscene, at the
-  // player's next turn start.
+  // player's next turn start: out until the drop tells otherwise.
   int dueSides = 0;
-  if (isWaveDue(northernParatrooperWaveSpawnIsActive, northernParatrooperWaveIsAlive,
-                northernParatrooperRoundOfWaveInitialisation, PARATROOPER_WAVE_SPAWN_INTERVAL)) {
-    setNorthernParatrooperWaveIsAlive(true);
-    setNorthernParatrooperRoundOfWaveInitialisation(sm.getCurrentRound());
+  if (northernParatroopers.due(round, PARATROOPER_WAVE_SPAWN_INTERVAL)) {
+    northernParatroopers.waveSent(1, round);
     setEnemyParatrooperNorthAddedToCutscene(true);
     ++dueSides;
   }
-  if (isWaveDue(southernParatrooperWaveSpawnIsActive, southernParatrooperWaveIsAlive,
-                southernParatrooperRoundOfWaveInitialisation, PARATROOPER_WAVE_SPAWN_INTERVAL)) {
-    setSouthernParatrooperWaveIsAlive(true);
-    setSouthernParatrooperRoundOfWaveInitialisation(sm.getCurrentRound());
+  if (southernParatroopers.due(round, PARATROOPER_WAVE_SPAWN_INTERVAL)) {
+    southernParatroopers.waveSent(1, round);
     setEnemyParatrooperSouthAddedToCutscene(true);
     ++dueSides;
   }
 
-  if (isWaveDue(enemyBaseReinforcementWaveSpawnIsActive, enemyBaseReinforcementWaveIsAlive,
-                enemyBaseReinforcementRoundOfWaveInitialisation,
-                REINFORCMENT_ATTACKER_WAVE_SPAWN_INTERVAL)) {
-    const bool out = spawnEnemyReinforcementAttacker(enemyReinforcementBaseAttacker) > 0;
-    setEnemyBaseReinforcementWaveIsAlive(out);
-    setEnemyBaseReinforcementRoundOfWaveInitialisation(sm.getCurrentRound());
-  }
+  enemyBaseReinforcement.trySpawn(round, REINFORCMENT_ATTACKER_WAVE_SPAWN_INTERVAL, [this] {
+    return spawnEnemyReinforcementAttacker(enemyReinforcementBaseAttacker);
+  });
 
   if (dueSides > 0) {
     setEnemyParatrooperSpawned(dueSides);
@@ -491,28 +433,22 @@ void Map_L3_3::onEnemySquadDestroyed(int squadId) {
   const int round = sm.getCurrentRound();
   switch (squadId) {
     case S::PLANE_WAVE_PLATEAU_NORTH:
-      setNorthernPlateauAirfieldPlaneWaveIsAlive(false);
-      setNorthernPlateauAirfieldRoundOfPlaneWaveInitialisation(round);
+      northernPlateauAirfield.waveEnded(round);
       break;
     case S::PLANE_WAVE_PLATEAU_SOUTH:
-      setSouthernPlateauAirfieldPlaneWaveIsAlive(false);
-      setSouthernPlateauAirfieldRoundOfPlaneWaveInitialisation(round);
+      southernPlateauAirfield.waveEnded(round);
       break;
     case S::PLANE_WAVE_BASE:
-      setEnemyBaseAirfieldPlaneWaveIsAlive(false);
-      setEnemyBaseAirfieldRoundOfPlaneWaveInitialisation(round);
+      enemyBaseAirfield.waveEnded(round);
       break;
     case S::REINFORCEMENT_PARATROOPER_NORTH:
-      setNorthernParatrooperWaveIsAlive(false);
-      setNorthernParatrooperRoundOfWaveInitialisation(round);
+      northernParatroopers.waveEnded(round);
       break;
     case S::REINFORCEMENT_PARATROOPER_SOUTH:
-      setSouthernParatrooperWaveIsAlive(false);
-      setSouthernParatrooperRoundOfWaveInitialisation(round);
+      southernParatroopers.waveEnded(round);
       break;
     case S::REINFORCEMENT_BASE_ATTACKER:
-      setEnemyBaseReinforcementWaveIsAlive(false);
-      setEnemyBaseReinforcementRoundOfWaveInitialisation(round);
+      enemyBaseReinforcement.waveEnded(round);
       break;
     default:
       break;
@@ -766,14 +702,15 @@ void Map_L3_3::playEnemyParatrooperWarningCutscene() {
     sm.revealFogOfWar(3, 12, 2, true);
     sm.moveCameraEx(3, 12, 0.7, 2.5, true);
     if (spawnEnemyParatrooperWave(enemyReinforcementParatrooperNorth) == 0) {
-      setNorthernParatrooperWaveIsAlive(false);
+      // Nobody dropped: not out, the interval still counted from the round it came due.
+      northernParatroopers.waveEnded(northernParatroopers.roundOfLastWave());
     }
   }
   if (south) {
     sm.revealFogOfWar(10, 3, 2, true);
     sm.moveCameraEx(10, 3, 0.7, 2.5, true);
     if (spawnEnemyParatrooperWave(enemyReinforcementParatrooperSouth) == 0) {
-      setSouthernParatrooperWaveIsAlive(false);
+      southernParatroopers.waveEnded(southernParatroopers.roundOfLastWave());
     }
   }
   if (getEnemyParatrooperSpawns() < 1) {
@@ -833,6 +770,7 @@ void Map_L3_3::checkForVictory() {
 }
 
 void Map_L3_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_3_VICTORY_FLAVOR1, 2);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L3_3_VICTORY_FLAVOR2, 4);

@@ -23,6 +23,7 @@
 #include "shared/text.h"
 #include "shared/units.h"
 #include "shared/utils.h"
+#include "shared/wave_source.h"
 
 namespace maps {
 
@@ -271,42 +272,6 @@ class Map_L3_3 : public MissionScript {
 
   // ---- Saved values --------------------------------------------------------------------------
 
-  bool getNorthernPlateauAirfieldPlaneWaveSpawnIsActive() const { return northernPlateauAirfieldPlaneWaveSpawnIsActive; }
-  void setNorthernPlateauAirfieldPlaneWaveSpawnIsActive(bool value) { writeThrough("northernPlateauAirfieldPlaneWaveSpawnIsActive", northernPlateauAirfieldPlaneWaveSpawnIsActive, value); }
-  bool getSouthernPlateauAirfieldPlaneWaveSpawnIsActive() const { return southernPlateauAirfieldPlaneWaveSpawnIsActive; }
-  void setSouthernPlateauAirfieldPlaneWaveSpawnIsActive(bool value) { writeThrough("southernPlateauAirfieldPlaneWaveSpawnIsActive", southernPlateauAirfieldPlaneWaveSpawnIsActive, value); }
-  bool getEnemyBaseAirfieldPlaneWaveSpawnIsActive() const { return enemyBaseAirfieldPlaneWaveSpawnIsActive; }
-  void setEnemyBaseAirfieldPlaneWaveSpawnIsActive(bool value) { writeThrough("enemyBaseAirfieldPlaneWaveSpawnIsActive", enemyBaseAirfieldPlaneWaveSpawnIsActive, value); }
-  bool getNorthernParatrooperWaveSpawnIsActive() const { return northernParatrooperWaveSpawnIsActive; }
-  void setNorthernParatrooperWaveSpawnIsActive(bool value) { writeThrough("northernParatrooperWaveSpawnIsActive", northernParatrooperWaveSpawnIsActive, value); }
-  bool getSouthernParatrooperWaveSpawnIsActive() const { return southernParatrooperWaveSpawnIsActive; }
-  void setSouthernParatrooperWaveSpawnIsActive(bool value) { writeThrough("southernParatrooperWaveSpawnIsActive", southernParatrooperWaveSpawnIsActive, value); }
-  bool getEnemyBaseReinforcementWaveSpawnIsActive() const { return enemyBaseReinforcementWaveSpawnIsActive; }
-  void setEnemyBaseReinforcementWaveSpawnIsActive(bool value) { writeThrough("enemyBaseReinforcementWaveSpawnIsActive", enemyBaseReinforcementWaveSpawnIsActive, value); }
-  bool getNorthernPlateauAirfieldPlaneWaveIsAlive() const { return northernPlateauAirfieldPlaneWaveIsAlive; }
-  void setNorthernPlateauAirfieldPlaneWaveIsAlive(bool value) { writeThrough("northernPlateauAirfieldPlaneWaveIsAlive", northernPlateauAirfieldPlaneWaveIsAlive, value); }
-  bool getSouthernPlateauAirfieldPlaneWaveIsAlive() const { return southernPlateauAirfieldPlaneWaveIsAlive; }
-  void setSouthernPlateauAirfieldPlaneWaveIsAlive(bool value) { writeThrough("southernPlateauAirfieldPlaneWaveIsAlive", southernPlateauAirfieldPlaneWaveIsAlive, value); }
-  bool getEnemyBaseAirfieldPlaneWaveIsAlive() const { return enemyBaseAirfieldPlaneWaveIsAlive; }
-  void setEnemyBaseAirfieldPlaneWaveIsAlive(bool value) { writeThrough("enemyBaseAirfieldPlaneWaveIsAlive", enemyBaseAirfieldPlaneWaveIsAlive, value); }
-  bool getNorthernParatrooperWaveIsAlive() const { return northernParatrooperWaveIsAlive; }
-  void setNorthernParatrooperWaveIsAlive(bool value) { writeThrough("northernParatrooperWaveIsAlive", northernParatrooperWaveIsAlive, value); }
-  bool getSouthernParatrooperWaveIsAlive() const { return southernParatrooperWaveIsAlive; }
-  void setSouthernParatrooperWaveIsAlive(bool value) { writeThrough("southernParatrooperWaveIsAlive", southernParatrooperWaveIsAlive, value); }
-  bool getEnemyBaseReinforcementWaveIsAlive() const { return enemyBaseReinforcementWaveIsAlive; }
-  void setEnemyBaseReinforcementWaveIsAlive(bool value) { writeThrough("enemyBaseReinforcementWaveIsAlive", enemyBaseReinforcementWaveIsAlive, value); }
-  int getNorthernPlateauAirfieldRoundOfPlaneWaveInitialisation() const { return northernPlateauAirfieldRoundOfPlaneWaveInitialisation; }
-  void setNorthernPlateauAirfieldRoundOfPlaneWaveInitialisation(int value) { writeThrough("northernPlateauAirfieldRoundOfPlaneWaveInitialisation", northernPlateauAirfieldRoundOfPlaneWaveInitialisation, value); }
-  int getSouthernPlateauAirfieldRoundOfPlaneWaveInitialisation() const { return southernPlateauAirfieldRoundOfPlaneWaveInitialisation; }
-  void setSouthernPlateauAirfieldRoundOfPlaneWaveInitialisation(int value) { writeThrough("southernPlateauAirfieldRoundOfPlaneWaveInitialisation", southernPlateauAirfieldRoundOfPlaneWaveInitialisation, value); }
-  int getEnemyBaseAirfieldRoundOfPlaneWaveInitialisation() const { return enemyBaseAirfieldRoundOfPlaneWaveInitialisation; }
-  void setEnemyBaseAirfieldRoundOfPlaneWaveInitialisation(int value) { writeThrough("enemyBaseAirfieldRoundOfPlaneWaveInitialisation", enemyBaseAirfieldRoundOfPlaneWaveInitialisation, value); }
-  int getNorthernParatrooperRoundOfWaveInitialisation() const { return northernParatrooperRoundOfWaveInitialisation; }
-  void setNorthernParatrooperRoundOfWaveInitialisation(int value) { writeThrough("northernParatrooperRoundOfWaveInitialisation", northernParatrooperRoundOfWaveInitialisation, value); }
-  int getSouthernParatrooperRoundOfWaveInitialisation() const { return southernParatrooperRoundOfWaveInitialisation; }
-  void setSouthernParatrooperRoundOfWaveInitialisation(int value) { writeThrough("southernParatrooperRoundOfWaveInitialisation", southernParatrooperRoundOfWaveInitialisation, value); }
-  int getEnemyBaseReinforcementRoundOfWaveInitialisation() const { return enemyBaseReinforcementRoundOfWaveInitialisation; }
-  void setEnemyBaseReinforcementRoundOfWaveInitialisation(int value) { writeThrough("enemyBaseReinforcementRoundOfWaveInitialisation", enemyBaseReinforcementRoundOfWaveInitialisation, value); }
   bool getEnemyParatrooperNorthAddedToCutscene() const { return enemyParatrooperNorthAddedToCutscene; }
   void setEnemyParatrooperNorthAddedToCutscene(bool value) { writeThrough("enemyParatrooperNorthAddedToCutscene", enemyParatrooperNorthAddedToCutscene, value); }
   bool getEnemyParatrooperSouthAddedToCutscene() const { return enemyParatrooperSouthAddedToCutscene; }
@@ -346,7 +311,6 @@ class Map_L3_3 : public MissionScript {
   // The first-contact step for one Axis unit; a sighting also keeps its tile.
   void firstContact(const engine::UnitPtr& unit, bool keepTile);
   // A wave source's timer: active, no wave out, and exactly its interval since its stamp.
-  bool isWaveDue(bool active, bool alive, int round, int interval);
   // The camera centre, and the glide back to it.
   struct CameraTile {
     int x;
@@ -355,26 +319,27 @@ class Map_L3_3 : public MissionScript {
   CameraTile saveCamera();
   void moveCameraBack(const CameraTile& tile);
 
-  bool northernPlateauAirfieldPlaneWaveSpawnIsActive = false;
-  bool southernPlateauAirfieldPlaneWaveSpawnIsActive = false;
-  bool enemyBaseAirfieldPlaneWaveSpawnIsActive = false;
-  bool northernParatrooperWaveSpawnIsActive = false;
-  bool southernParatrooperWaveSpawnIsActive = false;
-  bool enemyBaseReinforcementWaveSpawnIsActive = false;
-  bool northernPlateauAirfieldPlaneWaveIsAlive = false;
-  bool southernPlateauAirfieldPlaneWaveIsAlive = false;
-  bool enemyBaseAirfieldPlaneWaveIsAlive = false;
-  bool northernParatrooperWaveIsAlive = false;
-  bool southernParatrooperWaveIsAlive = false;
-  bool enemyBaseReinforcementWaveIsAlive = false;
-  int northernPlateauAirfieldRoundOfPlaneWaveInitialisation = 0;
-  int southernPlateauAirfieldRoundOfPlaneWaveInitialisation = 0;
-  int enemyBaseAirfieldRoundOfPlaneWaveInitialisation = 0;
-  int northernParatrooperRoundOfWaveInitialisation = 0;
-  int southernParatrooperRoundOfWaveInitialisation = 0;
-  int enemyBaseReinforcementRoundOfWaveInitialisation = 0;
   bool enemyParatrooperNorthAddedToCutscene = false;
   bool enemyParatrooperSouthAddedToCutscene = false;
+  // The six wave sources, each under its three keys.
+  WaveSource northernPlateauAirfield{sm, "northernPlateauAirfieldPlaneWaveSpawnIsActive",
+                                     "northernPlateauAirfieldPlaneWaveIsAlive",
+                                     "northernPlateauAirfieldRoundOfPlaneWaveInitialisation"};
+  WaveSource southernPlateauAirfield{sm, "southernPlateauAirfieldPlaneWaveSpawnIsActive",
+                                     "southernPlateauAirfieldPlaneWaveIsAlive",
+                                     "southernPlateauAirfieldRoundOfPlaneWaveInitialisation"};
+  WaveSource enemyBaseAirfield{sm, "enemyBaseAirfieldPlaneWaveSpawnIsActive",
+                               "enemyBaseAirfieldPlaneWaveIsAlive",
+                               "enemyBaseAirfieldRoundOfPlaneWaveInitialisation"};
+  WaveSource northernParatroopers{sm, "northernParatrooperWaveSpawnIsActive",
+                                  "northernParatrooperWaveIsAlive",
+                                  "northernParatrooperRoundOfWaveInitialisation"};
+  WaveSource southernParatroopers{sm, "southernParatrooperWaveSpawnIsActive",
+                                  "southernParatrooperWaveIsAlive",
+                                  "southernParatrooperRoundOfWaveInitialisation"};
+  WaveSource enemyBaseReinforcement{sm, "enemyBaseReinforcementWaveSpawnIsActive",
+                                    "enemyBaseReinforcementWaveIsAlive",
+                                    "enemyBaseReinforcementRoundOfWaveInitialisation"};
   int enemyParatrooperSpawned = 0;
   int enemyParatrooperSpawns = 0;
   int enemyAircraftsDestroyed = 0;

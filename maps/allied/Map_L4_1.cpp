@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -68,6 +67,10 @@ Map_L4_1::Map_L4_1(const engine::EngineInterfaces& engine)
   exposeStandardEndings();
   exposeShowParameters();
   exposeAttackedWarning("showAttackedWarning", Units::L_TANK_CRUISER_COMET);
+  addQueueableCutscenes({crossDesertAccomplishment(), cometLossMissionProgress(),
+                         destroyEnemyWithCometAccomplishment(), destroyEnemyATAccomplishment(),
+                         clearRoadBlockMissionAccomplishment(), atWarningCutscene(),
+                         roadBlockCutscene(), victoryCutscene()});
 }
 
 // =============================================================================================
@@ -125,37 +128,34 @@ void Map_L4_1::addAiOrders() {
 }
 
 // Counts made before a mission opened are carried into it; one already at its
-// target queues its end step now, since no further event may come to do it.
+// target is ended by the opening, since no further event may come to do it. A
+// mission already open or ended keeps its count.
 void Map_L4_1::startMission(int missionId) {
-  if (!openMission(missionId)) return;
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
   switch (missionId) {
     case missionIds::CROSS_DESERT_WITH_COMETS:
       // The target follows the Comets left, should one be lost before it opens.
       utils.setMissionProgress(missionId, getCometTanksInSaveZone(), getCometTanksLeft());
+      openMission(missionId, cometLossMissionProgress());
       break;
     case missionIds::DESTROY_ENEMIES_WITH_COMET:
       utils.setMissionProgress(missionId, getEnemyUnitsDestroyedByCometTank(),
                                ENEMY_UNITS_TO_DESTROY_WITH_COMET);
-      if (getEnemyUnitsDestroyedByCometTank() >= ENEMY_UNITS_TO_DESTROY_WITH_COMET) {
-        utils.missionProgressFunction(missionId, destroyEnemyWithCometAccomplishment());
-      }
+      openMission(missionId, destroyEnemyWithCometAccomplishment());
       break;
     case missionIds::DESTROY_ENEMY_ANTI_TANK:
       utils.setMissionProgress(missionId, getEnemyAntiTankUnitsDestroyed(),
                                ENEMY_ANTI_TANK_UNITS_TO_DESTROY);
-      if (getEnemyAntiTankUnitsDestroyed() >= ENEMY_ANTI_TANK_UNITS_TO_DESTROY) {
-        utils.missionProgressFunction(missionId, destroyEnemyATAccomplishment());
-      }
+      openMission(missionId, destroyEnemyATAccomplishment());
       break;
     case missionIds::CLEAR_ROAD_BLOCK:
       utils.setMissionProgress(missionId, getEnemyRoadBlockUnitsDestroyed(),
                                ENEMY_ROAD_BLOCK_UNITS_TO_DESTROY);
-      if (getEnemyRoadBlockUnitsDestroyed() >= ENEMY_ROAD_BLOCK_UNITS_TO_DESTROY) {
-        utils.missionProgressFunction(missionId, clearRoadBlockMissionAccomplishment());
-      }
+      openMission(missionId, clearRoadBlockMissionAccomplishment());
       break;
     default:
-      break;  // PROTECT_COMET_TANKS: status only
+      openMission(missionId);  // PROTECT_COMET_TANKS: status only
+      break;
   }
 }
 
@@ -311,13 +311,17 @@ bool Map_L4_1::isRoadBlockSquad(int squadId) {
 }
 
 void Map_L4_1::onEnemyUnitDestroyed(const UnitPtr& unit) {
-  if (unit && isRoadBlockSquad(unit->getSquadId())) countRoadBlockUnit();
+  if (unit && isRoadBlockSquad(unit->getSquadId())) countRoadBlockUnit(unit->getId());
 }
 
 // Every bunker of the computer's counts, wherever it stands.
-void Map_L4_1::onEnemyBunkerCleared(const UnitPtr&, const UnitPtr&) { countRoadBlockUnit(); }
+void Map_L4_1::onEnemyBunkerCleared(const UnitPtr&, const UnitPtr& bunker) {
+  if (bunker) countRoadBlockUnit(bunker->getId());
+}
 
-void Map_L4_1::countRoadBlockUnit() {
+// A bunker cleared and later destroyed (or cleared again) has been counted.
+void Map_L4_1::countRoadBlockUnit(int unitId) {
+  if (!roadBlockUnitsCounted.add(unitId)) return;
   incrementEnemyRoadBlockUnitsDestroyed();
   utils.incrementMissionProgress(missionIds::CLEAR_ROAD_BLOCK);
   utils.missionProgressFunction(missionIds::CLEAR_ROAD_BLOCK,
@@ -487,6 +491,7 @@ void Map_L4_1::playRoadBlockCutscene() {
 }
 
 void Map_L4_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // a defeat came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L4_1_VICTORY_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L4_1_VICTORY_FLAVOR2, 2);
@@ -558,89 +563,57 @@ void Map_L4_1::removeSquads(int squadId) { utils.removeSquad({squadId}); }
 // =============================================================================================
 
 void Map_L4_1::storeValues() {
-  cometTanksLeft = storeValue("cometTanksLeft", NUMBER_OF_COMET_TANKS);
-  cometTanksInSaveZone = storeValue("cometTanksInSaveZone", 0);
-  enemyUnitsDestroyedByCometTank = storeValue("enemyUnitsDestroyedByCometTank", 0);
-  enemyAntiTankUnitsDestroyed = storeValue("enemyAntiTankUnitsDestroyed", 0);
-  enemyRoadBlockUnitsDestroyed = storeValue("enemyRoadBlockUnitsDestroyed", 0);
-  roadBlockEngaged = storeValue("roadBlockEngaged", false);
-  roadBlockCutsceneShown = storeValue("roadBlockCutsceneShown", false);
-  atWarningCutsceneShown = storeValue("atWarningCutsceneShown", false);
-  cutsceneHighlightUnitId = storeValue("cutsceneHighlightUnitId", static_cast<int>(UNSET));
+  cometTanksLeft.store();
+  cometTanksInSaveZone.store();
+  enemyUnitsDestroyedByCometTank.store();
+  enemyAntiTankUnitsDestroyed.store();
+  enemyRoadBlockUnitsDestroyed.store();
+  roadBlockEngaged.store();
+  roadBlockCutsceneShown.store();
+  atWarningCutsceneShown.store();
+  cutsceneHighlightUnitId.store();
+  roadBlockUnitsCounted.store();
 }
 
-// The queue is not in the saved game. A first-contact cutscene whose flag is
-// set but whose mission has not opened was queued and not yet played, and
-// goes back into the queue (the anti-tank warning first, as they were
-// queued); so does the end step of a count that reached its target.
+// What was queued and not yet played comes back with the saved queue.
 void Map_L4_1::loadValues() {
-  cometTanksLeft = readValue<int>("cometTanksLeft");
-  cometTanksInSaveZone = readValue<int>("cometTanksInSaveZone");
-  enemyUnitsDestroyedByCometTank = readValue<int>("enemyUnitsDestroyedByCometTank");
-  enemyAntiTankUnitsDestroyed = readValue<int>("enemyAntiTankUnitsDestroyed");
-  enemyRoadBlockUnitsDestroyed = readValue<int>("enemyRoadBlockUnitsDestroyed");
-  roadBlockEngaged = readValue<bool>("roadBlockEngaged");
-  roadBlockCutsceneShown = readValue<bool>("roadBlockCutsceneShown");
-  atWarningCutsceneShown = readValue<bool>("atWarningCutsceneShown");
-  cutsceneHighlightUnitId = readValue<int>("cutsceneHighlightUnitId");
-  if (atWarningCutsceneShown &&
-      sm.getMissionStatus(missionIds::DESTROY_ENEMY_ANTI_TANK) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(atWarningCutscene());
-  }
-  if (roadBlockCutsceneShown &&
-      sm.getMissionStatus(missionIds::CLEAR_ROAD_BLOCK) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(roadBlockCutscene());
-  }
-  requeueReachedEnding(sm, utils, missionIds::CROSS_DESERT_WITH_COMETS,
-                       cometLossMissionProgress());
-  requeueReachedEnding(sm, utils, missionIds::DESTROY_ENEMIES_WITH_COMET,
-                       destroyEnemyWithCometAccomplishment());
-  requeueReachedEnding(sm, utils, missionIds::DESTROY_ENEMY_ANTI_TANK,
-                       destroyEnemyATAccomplishment());
-  requeueReachedEnding(sm, utils, missionIds::CLEAR_ROAD_BLOCK,
-                       clearRoadBlockMissionAccomplishment());
+  cometTanksLeft.load();
+  cometTanksInSaveZone.load();
+  enemyUnitsDestroyedByCometTank.load();
+  enemyAntiTankUnitsDestroyed.load();
+  enemyRoadBlockUnitsDestroyed.load();
+  roadBlockEngaged.load();
+  roadBlockCutsceneShown.load();
+  atWarningCutsceneShown.load();
+  cutsceneHighlightUnitId.load();
+  roadBlockUnitsCounted.load();
 }
 
-void Map_L4_1::setCometTanksLeft(int value) {
-  writeThrough("cometTanksLeft", cometTanksLeft, value);
-}
+void Map_L4_1::setCometTanksLeft(int value) { cometTanksLeft.set(value); }
 
-void Map_L4_1::setCometTanksInSaveZone(int value) {
-  writeThrough("cometTanksInSaveZone", cometTanksInSaveZone, value);
-}
+void Map_L4_1::setCometTanksInSaveZone(int value) { cometTanksInSaveZone.set(value); }
 
 // The three kill counts stop at their targets.
 void Map_L4_1::setEnemyUnitsDestroyedByCometTank(int value) {
-  writeThrough("enemyUnitsDestroyedByCometTank", enemyUnitsDestroyedByCometTank,
-               std::min(value, ENEMY_UNITS_TO_DESTROY_WITH_COMET));
+  enemyUnitsDestroyedByCometTank.set(std::min(value, ENEMY_UNITS_TO_DESTROY_WITH_COMET));
 }
 
 void Map_L4_1::setEnemyAntiTankUnitsDestroyed(int value) {
-  writeThrough("enemyAntiTankUnitsDestroyed", enemyAntiTankUnitsDestroyed,
-               std::min(value, ENEMY_ANTI_TANK_UNITS_TO_DESTROY));
+  enemyAntiTankUnitsDestroyed.set(std::min(value, ENEMY_ANTI_TANK_UNITS_TO_DESTROY));
 }
 
 void Map_L4_1::setEnemyRoadBlockUnitsDestroyed(int value) {
-  writeThrough("enemyRoadBlockUnitsDestroyed", enemyRoadBlockUnitsDestroyed,
-               std::min(value, ENEMY_ROAD_BLOCK_UNITS_TO_DESTROY));
+  enemyRoadBlockUnitsDestroyed.set(std::min(value, ENEMY_ROAD_BLOCK_UNITS_TO_DESTROY));
 }
 
 // Kept for the saved game; nothing sets it.
-void Map_L4_1::setRoadBlockEngaged(bool value) {
-  writeThrough("roadBlockEngaged", roadBlockEngaged, value);
-}
+void Map_L4_1::setRoadBlockEngaged(bool value) { roadBlockEngaged.set(value); }
 
-void Map_L4_1::setRoadBlockCutsceneShown(bool value) {
-  writeThrough("roadBlockCutsceneShown", roadBlockCutsceneShown, value);
-}
+void Map_L4_1::setRoadBlockCutsceneShown(bool value) { roadBlockCutsceneShown.set(value); }
 
-void Map_L4_1::setAtWarningCutsceneShown(bool value) {
-  writeThrough("atWarningCutsceneShown", atWarningCutsceneShown, value);
-}
+void Map_L4_1::setAtWarningCutsceneShown(bool value) { atWarningCutsceneShown.set(value); }
 
-void Map_L4_1::setCutsceneHighlightUnitId(int value) {
-  writeThrough("cutsceneHighlightUnitId", cutsceneHighlightUnitId, value);
-}
+void Map_L4_1::setCutsceneHighlightUnitId(int value) { cutsceneHighlightUnitId.set(value); }
 
 void registerMap_L4_1(engine::MapRegistry& registry) { registry.add<Map_L4_1>("Map_L4_1"); }
 

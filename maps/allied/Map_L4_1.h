@@ -10,7 +10,8 @@
 // Comet, ten kills in fights with a Comet, three anti-tank guns, and the six
 // units of the road block (a mission created only by its cutscene).
 //
-// Nine values are kept in the save dictionary behind write-through setters.
+// Nine values are kept in the save dictionary behind write-through setters,
+// with the road-block units already counted under a key of our own.
 #pragma once
 
 #include <array>
@@ -157,15 +158,15 @@ class Map_L4_1 : public MissionScript {
   void storeValues();
   void loadValues();
 
-  int getCometTanksLeft() const { return cometTanksLeft; }
-  int getCometTanksInSaveZone() const { return cometTanksInSaveZone; }
-  int getEnemyUnitsDestroyedByCometTank() const { return enemyUnitsDestroyedByCometTank; }
-  int getEnemyAntiTankUnitsDestroyed() const { return enemyAntiTankUnitsDestroyed; }
-  int getEnemyRoadBlockUnitsDestroyed() const { return enemyRoadBlockUnitsDestroyed; }
-  bool getRoadBlockEngaged() const { return roadBlockEngaged; }
-  bool getRoadBlockCutsceneShown() const { return roadBlockCutsceneShown; }
-  bool getAtWarningCutsceneShown() const { return atWarningCutsceneShown; }
-  int getCutsceneHighlightUnitId() const { return cutsceneHighlightUnitId; }
+  int getCometTanksLeft() { return cometTanksLeft.get(); }
+  int getCometTanksInSaveZone() { return cometTanksInSaveZone.get(); }
+  int getEnemyUnitsDestroyedByCometTank() { return enemyUnitsDestroyedByCometTank.get(); }
+  int getEnemyAntiTankUnitsDestroyed() { return enemyAntiTankUnitsDestroyed.get(); }
+  int getEnemyRoadBlockUnitsDestroyed() { return enemyRoadBlockUnitsDestroyed.get(); }
+  bool getRoadBlockEngaged() { return roadBlockEngaged.get(); }
+  bool getRoadBlockCutsceneShown() { return roadBlockCutsceneShown.get(); }
+  bool getAtWarningCutsceneShown() { return atWarningCutsceneShown.get(); }
+  int getCutsceneHighlightUnitId() { return cutsceneHighlightUnitId.get(); }
 
   void setCometTanksLeft(int value);
   void setCometTanksInSaveZone(int value);
@@ -177,29 +178,39 @@ class Map_L4_1 : public MissionScript {
   void setAtWarningCutsceneShown(bool value);
   void setCutsceneHighlightUnitId(int value);
 
-  void decrementCometTanksLeft() { setCometTanksLeft(cometTanksLeft - 1); }
-  void incrementCometTanksInSaveZone() { setCometTanksInSaveZone(cometTanksInSaveZone + 1); }
+  void decrementCometTanksLeft() { setCometTanksLeft(getCometTanksLeft() - 1); }
+  void incrementCometTanksInSaveZone() { setCometTanksInSaveZone(getCometTanksInSaveZone() + 1); }
   void incrementEnemyUnitsDestroyedByCometTank() {
-    setEnemyUnitsDestroyedByCometTank(enemyUnitsDestroyedByCometTank + 1);
+    setEnemyUnitsDestroyedByCometTank(getEnemyUnitsDestroyedByCometTank() + 1);
   }
   void incrementEnemyAntiTankUnitsDestroyed() {
-    setEnemyAntiTankUnitsDestroyed(enemyAntiTankUnitsDestroyed + 1);
+    setEnemyAntiTankUnitsDestroyed(getEnemyAntiTankUnitsDestroyed() + 1);
   }
   void incrementEnemyRoadBlockUnitsDestroyed() {
-    setEnemyRoadBlockUnitsDestroyed(enemyRoadBlockUnitsDestroyed + 1);
+    setEnemyRoadBlockUnitsDestroyed(getEnemyRoadBlockUnitsDestroyed() + 1);
   }
   void resetCutsceneHighlight() { setCutsceneHighlightUnitId(UNSET); }
 
  private:
-  int cometTanksLeft = NUMBER_OF_COMET_TANKS;
-  int cometTanksInSaveZone = 0;
-  int enemyUnitsDestroyedByCometTank = 0;
-  int enemyAntiTankUnitsDestroyed = 0;
-  int enemyRoadBlockUnitsDestroyed = 0;
-  bool roadBlockEngaged = false;
-  bool roadBlockCutsceneShown = false;
-  bool atWarningCutsceneShown = false;
-  int cutsceneHighlightUnitId = UNSET;
+  // The counts are read back within their bounds: a damaged save cannot leave
+  // the crossing's target or a kill count beyond what the map can reach.
+  Saved<int> cometTanksLeft{sm, "cometTanksLeft", NUMBER_OF_COMET_TANKS,
+                            SavedRange{0, NUMBER_OF_COMET_TANKS}};
+  Saved<int> cometTanksInSaveZone{sm, "cometTanksInSaveZone", 0,
+                                  SavedRange{0, NUMBER_OF_COMET_TANKS}};
+  Saved<int> enemyUnitsDestroyedByCometTank{sm, "enemyUnitsDestroyedByCometTank", 0,
+                                            SavedRange{0, ENEMY_UNITS_TO_DESTROY_WITH_COMET}};
+  Saved<int> enemyAntiTankUnitsDestroyed{sm, "enemyAntiTankUnitsDestroyed", 0,
+                                         SavedRange{0, ENEMY_ANTI_TANK_UNITS_TO_DESTROY}};
+  Saved<int> enemyRoadBlockUnitsDestroyed{sm, "enemyRoadBlockUnitsDestroyed", 0,
+                                          SavedRange{0, ENEMY_ROAD_BLOCK_UNITS_TO_DESTROY}};
+  Saved<bool> roadBlockEngaged{sm, "roadBlockEngaged", false};
+  Saved<bool> roadBlockCutsceneShown{sm, "roadBlockCutsceneShown", false};
+  Saved<bool> atWarningCutsceneShown{sm, "atWarningCutsceneShown", false};
+  Saved<int> cutsceneHighlightUnitId{sm, "cutsceneHighlightUnitId", UNSET};
+  // The road-block units and bunkers counted so far: a bunker cleared and then
+  // destroyed is one unit of the road block.
+  CountedOnce roadBlockUnitsCounted{sm, "roadBlockUnitsCounted"};
 
   // Given once at game start, all DEFEND on a tile; the mines squad gets none.
   static constexpr std::array<StandingOrder, 15> aiOrders{{
@@ -227,7 +238,7 @@ class Map_L4_1 : public MissionScript {
   void addSafeZoneTrigger();
   // Each count with its mission and end step, the same from every event that counts.
   void countCometKill();
-  void countRoadBlockUnit();
+  void countRoadBlockUnit(int unitId);
 
   Cutscene crossDesertAccomplishment();
   Cutscene cometLossMissionProgress();

@@ -1,6 +1,7 @@
 #include "maps/allied/Map_L4_2.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "shared/constants.h"
 #include "shared/text.h"
@@ -118,6 +119,22 @@ Map_L4_2::Map_L4_2(const engine::EngineInterfaces& engine)
   exposeAttackedWarning("showAttackedWarningForFactory", Units::N_BUILDING_TANKFACOTRY);
   exposeAttackedWarning("showAttackedWarningForComet", Units::L_TANK_CRUISER_COMET);
   exposeAttackedWarning("showAttackedWarningForEngineer", Units::L_INFANTRY_ENGINEER_FACTORY);
+  addQueueableCutscenes(
+      {cutscene("startConvoyArrivalCutscene", &Map_L4_2::startConvoyArrivalCutscene),
+       cutscene("showEscortConvoyMissionAccomplishment",
+                &Map_L4_2::showEscortConvoyMissionAccomplishment),
+       cutscene("showConvoyUnitLossMissionProgress", &Map_L4_2::showConvoyUnitLossMissionProgress),
+       cutscene("startCometUnitsEnterCityCutscene", &Map_L4_2::startCometUnitsEnterCityCutscene),
+       cutscene("showRepairFactoriesMissionAccomplishment",
+                &Map_L4_2::showRepairFactoriesMissionAccomplishment),
+       cutscene("startEngineerRepairsFactoryCutscene",
+                &Map_L4_2::startEngineerRepairsFactoryCutscene),
+       cutscene("showUpgradeCometMissionAccomplishment",
+                &Map_L4_2::showUpgradeCometMissionAccomplishment),
+       cutscene("showUpgradeCometLossMissionProgress",
+                &Map_L4_2::showUpgradeCometLossMissionProgress),
+       cutscene("startUpgradeCometCutscene", &Map_L4_2::startUpgradeCometCutscene),
+       cutscene("startVictoryCutscene", &Map_L4_2::startVictoryCutscene)});
 }
 
 Cutscene Map_L4_2::cutscene(const char* name, void (Map_L4_2::*fn)()) {
@@ -203,29 +220,41 @@ void Map_L4_2::addAiOrders() {
   }
 }
 
-// Each mission carries what was counted before it opened.
+// Each mission carries what was counted before it opened, and one whose count
+// already meets its target ends at once. A mission already open or ended keeps
+// its status and count.
 void Map_L4_2::startMission(int missionId) {
-  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
   switch (missionId) {
     case missionIds::PROTECT_ENGINEERS:
       sm.setMissionProgress(missionId, engineerUnitsLeft);
+      openMission(missionId);
       break;
     case missionIds::REPAIR_FACTORIES:
       utils.setMissionProgress(missionId, factoriesRepaired, FACTORY_UNITS_TO_REPAIR);
+      openMission(missionId, cutscene("showRepairFactoriesMissionAccomplishment",
+                                      &Map_L4_2::showRepairFactoriesMissionAccomplishment));
       break;
     case missionIds::ESCORT_COMET_TANKS:
-      utils.setMissionProgress(missionId, cometTanksEscorted, NUMBER_OF_COMET_TANK_UNITS);
+      // The escort completes with the Comets that remain when it opens.
+      utils.setMissionProgress(missionId, cometTanksEscorted, cometTankUnitsLeftForEscort);
+      openMission(missionId, cutscene("showEscortConvoyMissionAccomplishment",
+                                      &Map_L4_2::showEscortConvoyMissionAccomplishment));
       break;
     case missionIds::UPGRADE_COMET_TANKS:
       utils.setMissionProgress(missionId, cometTankUnitsUpgraded, cometTankUnitsLeftForUpgrade);
+      openMission(missionId, cutscene("showUpgradeCometMissionAccomplishment",
+                                      &Map_L4_2::showUpgradeCometMissionAccomplishment));
       // Every Comet lost before the refit could open: nothing would ever end it.
       if (cometTankUnitsLeftForUpgrade <= 0) showUpgradeCometLossMissionProgress();
       break;
     case missionIds::DESTROY_ENEMY_ATTACKERS:
       sm.setMissionInfinitCount(missionId, true);
       sm.setMissionProgress(missionId, enemyUnitsDestroyed);
+      openMission(missionId);
       break;
     default:
+      openMission(missionId);
       break;
   }
 }
@@ -777,6 +806,7 @@ void Map_L4_2::checkForVictory() {
 }
 
 void Map_L4_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // a defeat came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L4_2_VICTORY_FLAVOR1, 2);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L4_2_VICTORY_FLAVOR2, 3);
@@ -789,12 +819,6 @@ void Map_L4_2::startVictoryCutscene() {
 // =============================================================================================
 // Defeat
 // =============================================================================================
-
-void Map_L4_2::transitionToFail() {
-  if (failScheduled_) return;
-  failScheduled_ = true;
-  MissionScript::transitionToFail();
-}
 
 void Map_L4_2::onAirfieldDestroyed() {
   sm.removeTrigger("onAirfieldDestroyed");
@@ -845,19 +869,32 @@ void Map_L4_2::storeValues() {
   storeIntList("_playerRepairedFactoryUnits", _playerRepairedFactoryUnits);
 }
 
+// Counts are read back within what the map can reach: they become mission targets
+// and progress, and a damaged save must not leave a mission that can never end.
+int Map_L4_2::readCount(const char* key, int start, int low, int high) {
+  return Saved<int>(sm, key, start, SavedRange{low, high}).get();
+}
+
 void Map_L4_2::loadValues() {
-  enemyAttackWaveGeneratedSquadId = readValue<int>("enemyAttackWaveGeneratedSquadId");
-  enemyUnitsDestroyed = readValue<int>("enemyUnitsDestroyed");
-  enemyUnitsSpawned = readValue<int>("enemyUnitsSpawned");
-  cometTankUnitsLeftForEscort = readValue<int>("cometTankUnitsLeftForEscort");
-  cometTankUnitsLeftForUpgrade = readValue<int>("cometTankUnitsLeftForUpgrade");
-  cometTankUnitsUpgraded = readValue<int>("cometTankUnitsUpgraded");
-  factoriesRepaired = readValue<int>("factoriesRepaired");
-  cometTanksEscorted = readValue<int>("cometTanksEscorted");
+  enemyAttackWaveGeneratedSquadId =
+      readCount("enemyAttackWaveGeneratedSquadId", ENEMY_ATTACKER_INIT_SQUAD_ID,
+                ENEMY_ATTACKER_INIT_SQUAD_ID, std::numeric_limits<int>::max());
+  enemyUnitsDestroyed = readCount("enemyUnitsDestroyed", 0, 0, ENEMY_ATTACKERS_TO_DEFEAT);
+  enemyUnitsSpawned = readCount("enemyUnitsSpawned", 0, 0, ENEMY_ATTACKERS_TO_DEFEAT);
+  cometTankUnitsLeftForEscort = readCount("cometTankUnitsLeftForEscort",
+                                          NUMBER_OF_COMET_TANK_UNITS, 0,
+                                          NUMBER_OF_COMET_TANK_UNITS);
+  cometTankUnitsLeftForUpgrade = readCount("cometTankUnitsLeftForUpgrade",
+                                           NUMBER_OF_COMET_TANK_UNITS, 0,
+                                           NUMBER_OF_COMET_TANK_UNITS);
+  cometTankUnitsUpgraded = readCount("cometTankUnitsUpgraded", 0, 0, COMET_TANKS_TO_UPGRADE);
+  factoriesRepaired = readCount("factoriesRepaired", 0, 0, FACTORY_UNITS_TO_REPAIR);
+  cometTanksEscorted = readCount("cometTanksEscorted", 0, 0, NUMBER_OF_COMET_TANK_UNITS);
   cityArrivalCutsceneShown = readValue<bool>("cityArrivalCutsceneShown");
   engineerUnitIdForCutscene = readValue<int>("engineerUnitIdForCutscene");
   factoryUnitIdForCutscene = readValue<int>("factoryUnitIdForCutscene");
-  engineerUnitsLeft = readValue<int>("engineerUnitsLeft");
+  engineerUnitsLeft = readCount("engineerUnitsLeft", NUMBER_OF_ENGINEER_UNITS, 0,
+                                NUMBER_OF_ENGINEER_UNITS);
   cometUnitIdForUpgradeCutscene = readValue<int>("cometUnitIdForUpgradeCutscene");
   factoryUnitIdForUpgradeCutscene = readValue<int>("factoryUnitIdForUpgradeCutscene");
   _playerConvoyUnits = readIntList("_playerConvoyUnits");
@@ -866,13 +903,9 @@ void Map_L4_2::loadValues() {
   _playerCometTanksEscorted = readIntList("_playerCometTanksEscorted");
   _playerUpgradedCometTankUnits = readIntList("_playerUpgradedCometTankUnits");
   _playerRepairedFactoryUnits = readIntList("_playerRepairedFactoryUnits");
-  requeueDueEntries();
-}
-
-// The queue is not saved: what was handed over or reached before the save and
-// has not played yet (a save in the computer's turn, or during a cutscene) is
-// queued again, or the factory, the Comet or the mission would wait forever.
-void Map_L4_2::requeueDueEntries() {
+  // A supply cutscene cut short by the save has left the queue while it still
+  // holds its hand-over ids: it plays again, or the factory or the Comet would
+  // wait forever. One still waiting comes back with the saved queue instead.
   if (factoryUnitIdForCutscene != UNSET) {
     utils.addCutsceneToQueue(cutscene("startEngineerRepairsFactoryCutscene",
                                       &Map_L4_2::startEngineerRepairsFactoryCutscene));
@@ -881,28 +914,6 @@ void Map_L4_2::requeueDueEntries() {
     utils.addCutsceneToQueue(cutscene("startUpgradeCometCutscene",
                                       &Map_L4_2::startUpgradeCometCutscene));
   }
-  if (sm.getMissionStatus(missionIds::ESCORT_COMET_TANKS) == MissionStatus::IN_PROGRESS) {
-    if (cometTankUnitsLeftForEscort < 1) {
-      utils.addCutsceneToQueue(cutscene("showConvoyUnitLossMissionProgress",
-                                        &Map_L4_2::showConvoyUnitLossMissionProgress));
-    } else if (cometTanksEscorted >= cometTankUnitsLeftForEscort) {
-      utils.addCutsceneToQueue(cutscene("showEscortConvoyMissionAccomplishment",
-                                        &Map_L4_2::showEscortConvoyMissionAccomplishment));
-    }
-  }
-  if (sm.getMissionStatus(missionIds::REPAIR_FACTORIES) == MissionStatus::IN_PROGRESS &&
-      factoriesRepaired >= FACTORY_UNITS_TO_REPAIR) {
-    utils.addCutsceneToQueue(cutscene("showRepairFactoriesMissionAccomplishment",
-                                      &Map_L4_2::showRepairFactoriesMissionAccomplishment));
-  }
-  if (sm.getMissionStatus(missionIds::UPGRADE_COMET_TANKS) == MissionStatus::IN_PROGRESS &&
-      (cometTankUnitsLeftForUpgrade <= 0 ||
-       cometTankUnitsUpgraded >= cometTankUnitsLeftForUpgrade)) {
-    utils.addCutsceneToQueue(cutscene("showUpgradeCometLossMissionProgress",
-                                      &Map_L4_2::showUpgradeCometLossMissionProgress));
-  }
-  // A victory reached in the computer's turn waits in the queue as well.
-  checkForVictory();
 }
 
 void Map_L4_2::setEnemyAttackWaveGeneratedSquadId(int value) {

@@ -176,10 +176,6 @@ class Map_L4_2 : public MissionScript {
   // ---- Defeat --------------------------------------------------------------------------------
   //
   // missionFailed and the four attack warnings are MissionScript's.
-
-  // One loss event may reach this by two registrations (an engineer on foot);
-  // the defeat is scheduled once.
-  void transitionToFail() override;
   void onAirfieldDestroyed();
 
   // ---- Developer aids ------------------------------------------------------------------------
@@ -191,6 +187,7 @@ class Map_L4_2 : public MissionScript {
 
   void storeValues();
   void loadValues();
+  int readCount(const char* key, int start, int low, int high);
 
   int getEnemyAttackWaveGeneratedSquadId() const { return enemyAttackWaveGeneratedSquadId; }
   int getEnemyUnitsDestroyed() const { return enemyUnitsDestroyed; }
@@ -277,13 +274,10 @@ class Map_L4_2 : public MissionScript {
   void refitCometAtFactory(int cometId, int factoryId);
   // Both factory areas, as at game start.
   void addFactoryAreaTriggers();
-  // After a resume: the hand-over cutscenes and endings that were due and never played.
-  void requeueDueEntries();
 
   Cutscene cutscene(const char* name, void (Map_L4_2::*fn)());
 
   const MissionTable missions;
-  bool failScheduled_ = false;
 };
 
 void registerMap_L4_2(engine::MapRegistry& registry);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 
 namespace maps {
 
@@ -76,6 +75,12 @@ Map_L4_3::Map_L4_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
   // It guards the player's headquarters building, whatever its name says.
   exposeAttackedWarning("showAttackedWarningForDepot", Units::L_BUILDING_HQ);
+  addQueueableCutscenes(
+      {Cutscene::of("startEnterCrossingZoneCutscene", this,
+                    &Map_L4_3::startEnterCrossingZoneCutscene),
+       Cutscene::of("playBuildingsCapturedCutscene", this,
+                    &Map_L4_3::playBuildingsCapturedCutscene),
+       reinforcementCutscene(), hqDefendersEnd(), victoryCutscene()});
 }
 
 // =============================================================================================
@@ -103,53 +108,35 @@ void Map_L4_3::storeValues() {
   enemySupplyDepotIsCapturedDestroyed = storeValue("enemySupplyDepotIsCapturedDestroyed", false);
   enemyReinforcementWaveSpawnIsActive = storeValue("enemyReinforcementWaveSpawnIsActive", false);
   enemyAirfieldIsCapturedDestroyed = storeValue("enemyAirfieldIsCapturedDestroyed", false);
-  westernAirfieldPlaneWaveSpawnIsActive =
-      storeValue("westernAirfieldPlaneWaveSpawnIsActive", false);
-  westernAirfieldPlaneWaveIsAlive = storeValue("westernAirfieldPlaneWaveIsAlive", false);
-  westernAirfieldRoundOfPlaneWaveInitiation =
-      storeValue("westernAirfieldRoundOfPlaneWaveInitiation", 0);
-  easternAirfieldPlaneWaveSpawnIsActive =
-      storeValue("easternAirfieldPlaneWaveSpawnIsActive", false);
-  easternAirfieldPlaneWaveIsAlive = storeValue("easternAirfieldPlaneWaveIsAlive", false);
-  easternAirfieldRoundOfPlaneWaveInitiation =
-      storeValue("easternAirfieldRoundOfPlaneWaveInitiation", 0);
+  westernAirfield.store();
+  easternAirfield.store();
   cutsceneHighlightUnitId = storeValue("cutsceneHighlightUnitId", -1);
   enemyReinforcementCutsceneShown = storeValue("enemyReinforcementCutsceneShown", false);
   crossingCutsceneShown = storeValue("crossingCutsceneShown", false);
   _enemyReinforcementUnits = storeValue("_enemyReinforcementUnits", IntList{});
 }
 
+// Counts are read back within what the map can reach: they become mission progress,
+// and a damaged save must not leave a count past its target or below nothing.
+int Map_L4_3::readCount(const char* key, int high) {
+  return Saved<int>(sm, key, 0, SavedRange{0, high}).get();
+}
+
 void Map_L4_3::loadValues() {
-  enemyHqDefendersDestroyed = readValue<int>("enemyHqDefendersDestroyed");
-  enemyFrontTrenchUnitsDestroyed = readValue<int>("enemyFrontTrenchUnitsDestroyed");
-  supplyCratesCaptured = readValue<int>("supplyCratesCaptured");
+  enemyHqDefendersDestroyed = readCount("enemyHqDefendersDestroyed", ENEMY_HQ_DEFENDERS_TO_DESTROY);
+  enemyFrontTrenchUnitsDestroyed =
+      readCount("enemyFrontTrenchUnitsDestroyed", ENEMY_FRONT_TRENCH_UNITS_TO_DESTROY);
+  supplyCratesCaptured = readCount("supplyCratesCaptured", SUPPLY_CRATES_TO_CAPTURE);
   enemyHqIsCapturedDestroyed = readValue<bool>("enemyHqIsCapturedDestroyed");
   enemySupplyDepotIsCapturedDestroyed = readValue<bool>("enemySupplyDepotIsCapturedDestroyed");
   enemyReinforcementWaveSpawnIsActive = readValue<bool>("enemyReinforcementWaveSpawnIsActive");
   enemyAirfieldIsCapturedDestroyed = readValue<bool>("enemyAirfieldIsCapturedDestroyed");
-  westernAirfieldPlaneWaveSpawnIsActive =
-      readValue<bool>("westernAirfieldPlaneWaveSpawnIsActive");
-  westernAirfieldPlaneWaveIsAlive = readValue<bool>("westernAirfieldPlaneWaveIsAlive");
-  westernAirfieldRoundOfPlaneWaveInitiation =
-      readValue<int>("westernAirfieldRoundOfPlaneWaveInitiation");
-  easternAirfieldPlaneWaveSpawnIsActive =
-      readValue<bool>("easternAirfieldPlaneWaveSpawnIsActive");
-  easternAirfieldPlaneWaveIsAlive = readValue<bool>("easternAirfieldPlaneWaveIsAlive");
-  easternAirfieldRoundOfPlaneWaveInitiation =
-      readValue<int>("easternAirfieldRoundOfPlaneWaveInitiation");
+  westernAirfield.load();
+  easternAirfield.load();
   cutsceneHighlightUnitId = readValue<int>("cutsceneHighlightUnitId");
   enemyReinforcementCutsceneShown = readValue<bool>("enemyReinforcementCutsceneShown");
   crossingCutsceneShown = readValue<bool>("crossingCutsceneShown");
   _enemyReinforcementUnits = readValue<IntList>("_enemyReinforcementUnits");
-
-  // The queue is not saved: what was queued in the computer's turn and not yet played
-  // is queued again. The reinforcement cutscene sets the highlight back to -1 when it
-  // has played; the defenders' ending and the victory are due while their missions say so.
-  if (enemyReinforcementCutsceneShown && cutsceneHighlightUnitId != -1) {
-    utils.addCutsceneToQueue(reinforcementCutscene());
-  }
-  requeueReachedEnding(sm, utils, missionIds::DESTROY_ENEMY_HQ_DEFENDERS, hqDefendersEnd());
-  checkForVictory();
 }
 
 // =============================================================================================
@@ -257,8 +244,8 @@ void Map_L4_3::enemyAirfieldFallen() {
   sm.removeTrigger("onEnemyAirfieldDestroyed");
   sm.setMissionStatus(missionIds::CAPTURE_DESTROY_AIRFIELD, MissionStatus::ACCOMPLISHED);
   setEnemyAirfieldIsCapturedDestroyed(true);
-  setWesternAirfieldPlaneWaveSpawnIsActive(false);
-  setEasternAirfieldPlaneWaveSpawnIsActive(false);
+  westernAirfield.stop();
+  easternAirfield.stop();
   queueBuildingsCapturedCutsceneWhenBothFell();
 }
 
@@ -308,30 +295,21 @@ void Map_L4_3::addAiOrders() {
 }
 
 void Map_L4_3::initWesternEnemyPlaneWaveSpawn() {
-  setWesternAirfieldPlaneWaveSpawnIsActive(true);
-  setWesternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+  westernAirfield.start(sm.getCurrentRound());
 }
 
 void Map_L4_3::initEasternEnemyPlaneWaveSpawn() {
-  setEasternAirfieldPlaneWaveSpawnIsActive(true);
-  setEasternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+  easternAirfield.start(sm.getCurrentRound());
 }
 
 // The western bomber, the eastern bomber, then the reinforcement, without waiting.
 void Map_L4_3::onEnemyTurnStart() {
   const int round = sm.getCurrentRound();
-  if (getWesternAirfieldPlaneWaveSpawnIsActive() && !getWesternAirfieldPlaneWaveIsAlive() &&
-      round == getWesternAirfieldRoundOfPlaneWaveInitiation() + AIRCRAFT_WAVE_SPAWN_INTERVAL) {
-    spawnEnemyPlaneWave(enemyWesternPlaneWave);
-    setWesternAirfieldPlaneWaveIsAlive(true);
-    setWesternAirfieldRoundOfPlaneWaveInitiation(round);
-  }
-  if (getEasternAirfieldPlaneWaveSpawnIsActive() && !getEasternAirfieldPlaneWaveIsAlive() &&
-      round == getEasternAirfieldRoundOfPlaneWaveInitiation() + AIRCRAFT_WAVE_SPAWN_INTERVAL) {
-    spawnEnemyPlaneWave(enemyEasternPlaneWave);
-    setEasternAirfieldPlaneWaveIsAlive(true);
-    setEasternAirfieldRoundOfPlaneWaveInitiation(round);
-  }
+  // A bomber that could not be placed is not out: its airfield tries again an interval later.
+  westernAirfield.trySpawn(round, AIRCRAFT_WAVE_SPAWN_INTERVAL,
+                           [&] { return spawnEnemyPlaneWave(enemyWesternPlaneWave); });
+  easternAirfield.trySpawn(round, AIRCRAFT_WAVE_SPAWN_INTERVAL,
+                           [&] { return spawnEnemyPlaneWave(enemyEasternPlaneWave); });
   if (getEnemyReinforcementWaveSpawnIsActive()) {
     spawnEnemyReinforcements(enemyReinforcements);
     setEnemyReinforcementWaveSpawnIsActive(false);
@@ -341,26 +319,27 @@ void Map_L4_3::onEnemyTurnStart() {
 // A bomber's end restamps its source, even once the airfield has fallen.
 void Map_L4_3::onEnemySquadDestroyed(int squadId) {
   if (squadId == enemySquadIds::AIRCRAFT_WAVE_AIRFIELD_EAST) {
-    setEasternAirfieldPlaneWaveIsAlive(false);
-    setEasternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+    easternAirfield.waveEnded(sm.getCurrentRound());
   } else if (squadId == enemySquadIds::AIRCRAFT_WAVE_AIRFIELD_WEST) {
-    setWesternAirfieldPlaneWaveIsAlive(false);
-    setWesternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+    westernAirfield.waveEnded(sm.getCurrentRound());
   }
 }
 
-// A row whose tile is taken is skipped; the squad is ordered all the same.
-void Map_L4_3::spawnEnemyPlaneWave(std::span<const EnemyUnitRow> unitTable) {
-  if (unitTable.empty()) return;
+// A row whose tile is taken is skipped; the squad is ordered all the same. The
+// number of bombers placed.
+int Map_L4_3::spawnEnemyPlaneWave(std::span<const EnemyUnitRow> unitTable) {
+  if (unitTable.empty()) return 0;
+  int placed = 0;
   for (const EnemyUnitRow& row : unitTable) {
     if (units.getUnitAt(row.tileX, row.tileY)) continue;
-    sm.spawnUnit(AI_ID, row.templateId, row.tileX, row.tileY, row.squadId);
+    if (sm.spawnUnit(AI_ID, row.templateId, row.tileX, row.tileY, row.squadId)) ++placed;
   }
   const int squadId = unitTable.front().squadId;
   const int moveId = sm.addOrder(squadId, -1, -1, PLAYER_LEADER_UNIT_ID, 1, AiOrder::MOVE);
   sm.enableOrderFlag(moveId, AiOrderFlag::FLAG_ATTACK_IN_MOVE_ORDER);
   const int attackId = sm.addOrder(squadId, -1, -1, PLAYER_LEADER_UNIT_ID, 2, AiOrder::ATTACK);
   sm.enableOrderFlag(attackId, AiOrderFlag::FLAG_KILL_ALL_AT_WAY);
+  return placed;
 }
 
 // All five on one tile: the engine places each as it can, and only units it gave are kept.
@@ -412,13 +391,14 @@ void Map_L4_3::onFirstContact(const UnitPtr& unit) {
 // Losses counted before the opening show at once; a target already reached ends the
 // mission now, since no further loss may come to end it.
 void Map_L4_3::startMission(int missionId) {
-  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
-  if (missionId != missionIds::DESTROY_ENEMY_HQ_DEFENDERS) return;
+  if (missionId != missionIds::DESTROY_ENEMY_HQ_DEFENDERS) {
+    openMission(missionId);
+    return;
+  }
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
   utils.setMissionProgress(missionId, getEnemyHqDefendersDestroyed(),
                            ENEMY_HQ_DEFENDERS_TO_DESTROY);
-  if (getEnemyHqDefendersDestroyed() >= ENEMY_HQ_DEFENDERS_TO_DESTROY) {
-    utils.missionProgressFunction(missionId, hqDefendersEnd());
-  }
+  openMission(missionId, hqDefendersEnd());
 }
 
 void Map_L4_3::showDestroyHqDefendersMissionProgress() {
@@ -537,6 +517,7 @@ void Map_L4_3::playBuildingsCapturedCutscene() {
 }
 
 void Map_L4_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // a defeat came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L4_3_VICTORY_FLAVOR1, 2);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L4_3_VICTORY_FLAVOR2, 4);
@@ -608,28 +589,6 @@ void Map_L4_3::setEnemyReinforcementWaveSpawnIsActive(bool value) {
 }
 void Map_L4_3::setEnemyAirfieldIsCapturedDestroyed(bool value) {
   writeThrough("enemyAirfieldIsCapturedDestroyed", enemyAirfieldIsCapturedDestroyed, value);
-}
-void Map_L4_3::setWesternAirfieldPlaneWaveSpawnIsActive(bool value) {
-  writeThrough("westernAirfieldPlaneWaveSpawnIsActive", westernAirfieldPlaneWaveSpawnIsActive,
-               value);
-}
-void Map_L4_3::setWesternAirfieldPlaneWaveIsAlive(bool value) {
-  writeThrough("westernAirfieldPlaneWaveIsAlive", westernAirfieldPlaneWaveIsAlive, value);
-}
-void Map_L4_3::setWesternAirfieldRoundOfPlaneWaveInitiation(int value) {
-  writeThrough("westernAirfieldRoundOfPlaneWaveInitiation",
-               westernAirfieldRoundOfPlaneWaveInitiation, value);
-}
-void Map_L4_3::setEasternAirfieldPlaneWaveSpawnIsActive(bool value) {
-  writeThrough("easternAirfieldPlaneWaveSpawnIsActive", easternAirfieldPlaneWaveSpawnIsActive,
-               value);
-}
-void Map_L4_3::setEasternAirfieldPlaneWaveIsAlive(bool value) {
-  writeThrough("easternAirfieldPlaneWaveIsAlive", easternAirfieldPlaneWaveIsAlive, value);
-}
-void Map_L4_3::setEasternAirfieldRoundOfPlaneWaveInitiation(int value) {
-  writeThrough("easternAirfieldRoundOfPlaneWaveInitiation",
-               easternAirfieldRoundOfPlaneWaveInitiation, value);
 }
 void Map_L4_3::setCutsceneHighlightUnitId(int value) {
   writeThrough("cutsceneHighlightUnitId", cutsceneHighlightUnitId, value);

@@ -23,6 +23,7 @@
 #include "engine/object_list.h"
 #include "engine/value.h"
 #include "shared/mission_script.h"
+#include "shared/wave_source.h"
 #include "shared/text.h"
 #include "shared/units.h"
 #include "shared/utils.h"
@@ -123,6 +124,7 @@ class Map_L4_3 : public MissionScript {
   void onGameStart();
   void storeValues();
   void loadValues();
+  int readCount(const char* key, int high);
 
   // ---- Triggers ----------------------------------------------------------------------------
 
@@ -150,7 +152,7 @@ class Map_L4_3 : public MissionScript {
   void onEnemySighted(const engine::UnitPtr& discoveringUnit, const engine::UnitPtr& discoveredUnit);
   void onEnemyAttacked(const engine::UnitPtr& attackerUnit);
   // An empty table stands for none: nothing happens.
-  void spawnEnemyPlaneWave(std::span<const EnemyUnitRow> unitTable);
+  int spawnEnemyPlaneWave(std::span<const EnemyUnitRow> unitTable);
   void spawnEnemyReinforcements(std::span<const EnemyUnitRow> enemyUnitTable);
 
   // ---- Missions ----------------------------------------------------------------------------
@@ -204,26 +206,6 @@ class Map_L4_3 : public MissionScript {
   void setEnemyReinforcementWaveSpawnIsActive(bool value);
   bool getEnemyAirfieldIsCapturedDestroyed() const { return enemyAirfieldIsCapturedDestroyed; }
   void setEnemyAirfieldIsCapturedDestroyed(bool value);
-  bool getWesternAirfieldPlaneWaveSpawnIsActive() const {
-    return westernAirfieldPlaneWaveSpawnIsActive;
-  }
-  void setWesternAirfieldPlaneWaveSpawnIsActive(bool value);
-  bool getWesternAirfieldPlaneWaveIsAlive() const { return westernAirfieldPlaneWaveIsAlive; }
-  void setWesternAirfieldPlaneWaveIsAlive(bool value);
-  int getWesternAirfieldRoundOfPlaneWaveInitiation() const {
-    return westernAirfieldRoundOfPlaneWaveInitiation;
-  }
-  void setWesternAirfieldRoundOfPlaneWaveInitiation(int value);
-  bool getEasternAirfieldPlaneWaveSpawnIsActive() const {
-    return easternAirfieldPlaneWaveSpawnIsActive;
-  }
-  void setEasternAirfieldPlaneWaveSpawnIsActive(bool value);
-  bool getEasternAirfieldPlaneWaveIsAlive() const { return easternAirfieldPlaneWaveIsAlive; }
-  void setEasternAirfieldPlaneWaveIsAlive(bool value);
-  int getEasternAirfieldRoundOfPlaneWaveInitiation() const {
-    return easternAirfieldRoundOfPlaneWaveInitiation;
-  }
-  void setEasternAirfieldRoundOfPlaneWaveInitiation(int value);
   int getCutsceneHighlightUnitId() const { return cutsceneHighlightUnitId; }
   void setCutsceneHighlightUnitId(int value);
   bool getEnemyReinforcementCutsceneShown() const { return enemyReinforcementCutsceneShown; }
@@ -312,12 +294,13 @@ class Map_L4_3 : public MissionScript {
   bool enemySupplyDepotIsCapturedDestroyed = false;
   bool enemyReinforcementWaveSpawnIsActive = false;
   bool enemyAirfieldIsCapturedDestroyed = false;
-  bool westernAirfieldPlaneWaveSpawnIsActive = false;
-  bool westernAirfieldPlaneWaveIsAlive = false;
-  int westernAirfieldRoundOfPlaneWaveInitiation = 0;
-  bool easternAirfieldPlaneWaveSpawnIsActive = false;
-  bool easternAirfieldPlaneWaveIsAlive = false;
-  int easternAirfieldRoundOfPlaneWaveInitiation = 0;
+  // Each airfield's bomber source: active, its bomber out, the round it counts from.
+  WaveSource westernAirfield{sm, "westernAirfieldPlaneWaveSpawnIsActive",
+                             "westernAirfieldPlaneWaveIsAlive",
+                             "westernAirfieldRoundOfPlaneWaveInitiation"};
+  WaveSource easternAirfield{sm, "easternAirfieldPlaneWaveSpawnIsActive",
+                             "easternAirfieldPlaneWaveIsAlive",
+                             "easternAirfieldRoundOfPlaneWaveInitiation"};
   int cutsceneHighlightUnitId = -1;
   bool enemyReinforcementCutsceneShown = false;
   bool crossingCutsceneShown = false;

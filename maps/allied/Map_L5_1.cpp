@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/units.h"
 
 namespace maps {
@@ -41,6 +40,14 @@ Map_L5_1::Map_L5_1(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeShowParameters();
   // Defined for the designers, registered on no trigger: this map warns of nothing.
   exposeAttackedWarning("showAttackedWarning", Units::L_LEADER_TANK);
+  addQueueableCutscenes(
+      {Cutscene::of("startSecondaryIntroCutscene", this, &Map_L5_1::startSecondaryIntroCutscene),
+       Cutscene::of("playEnemyConvoyArrivalCutscene", this,
+                    &Map_L5_1::playEnemyConvoyArrivalCutscene),
+       Cutscene::of("playEnemyConvoySightedCutscene", this,
+                    &Map_L5_1::playEnemyConvoySightedCutscene),
+       deliveryCutscene(), outpostsEnd(),
+       Cutscene::of("startVictoryCutscene", this, &Map_L5_1::startVictoryCutscene)});
 }
 
 // =============================================================================================
@@ -90,16 +97,20 @@ void Map_L5_1::storeValues() {
   storeIntList("_enemyMaskedUnits", _enemyMaskedUnits);
 }
 
+// Counts are read back within what the map can reach: the deliveries index the
+// crate areas, the others become mission progress.
+int Map_L5_1::readCount(const char* key, int high) {
+  return Saved<int>(sm, key, 0, SavedRange{0, high}).get();
+}
+
 void Map_L5_1::loadValues() {
-  enemyOutpostsDestroyed = readValue<int>("enemyOutpostsDestroyed");
-  numberOfEnemyDeliveries = readValue<int>("numberOfEnemyDeliveries");
-  enemySupplyCratesCapturedDestroyed = readValue<int>("enemySupplyCratesCapturedDestroyed");
+  enemyOutpostsDestroyed = readCount("enemyOutpostsDestroyed", NUMBER_OF_ENEMY_OUTPOSTS);
+  numberOfEnemyDeliveries = readCount("numberOfEnemyDeliveries", NUMBER_OF_ENEMY_SUPPLY_CRATES);
+  enemySupplyCratesCapturedDestroyed =
+      readCount("enemySupplyCratesCapturedDestroyed", NUMBER_OF_ENEMY_SUPPLY_CRATES);
   _enemyConvoyUnits = readIntList("_enemyConvoyUnits");
   _enemyExecutionerUnits = readIntList("_enemyExecutionerUnits");
   _enemyMaskedUnits = readIntList("_enemyMaskedUnits");
-  // The third outpost lost in the computer's turn queued mission 3's ending for the
-  // player's turn; a game saved in between would lose it with the queue.
-  requeueReachedEnding(sm, utils, missionIds::DESTROY_ENEMY_OUTPOSTS, outpostsEnd());
 }
 
 // =============================================================================================
@@ -290,13 +301,25 @@ void Map_L5_1::spawnEnemyConvoy() {
                                   1, AiOrder::MOVE);
   sm.enableOrderFlag(orderId, AiOrderFlag::FLAG_MOVE_END_ALL_IN_AREA);
   storeIntList("_enemyConvoyUnits", _enemyConvoyUnits);
-  armCrateArea(enemyConvoyTriggerAreas[static_cast<std::size_t>(getNumberOfEnemyDeliveries())]);
+  if (const TriggerArea* area = nextCrateArea()) armCrateArea(*area);
+}
+
+// The crate area the convoy drives to after its deliveries so far; none past the last
+// (a count only a damaged save can hold here).
+const Map_L5_1::TriggerArea* Map_L5_1::nextCrateArea() {
+  const int deliveries = getNumberOfEnemyDeliveries();
+  if (deliveries < 0 || deliveries >= static_cast<int>(enemyConvoyTriggerAreas.size())) {
+    sm.log("no crate area after " + std::to_string(deliveries) + " deliveries");
+    return nullptr;
+  }
+  return &enemyConvoyTriggerAreas[static_cast<std::size_t>(deliveries)];
 }
 
 // After delivery d (1 or 2): on to crate area d + 1, whatever has become of its crate.
 void Map_L5_1::changeOrderForEnemySquad() {
-  const TriggerArea& area =
-      enemyConvoyTriggerAreas[static_cast<std::size_t>(getNumberOfEnemyDeliveries())];
+  const TriggerArea* next = nextCrateArea();
+  if (!next) return;
+  const TriggerArea& area = *next;
   sm.removeAllOrders(enemySquadIds::CONVOY);
   const int orderId =
       sm.addOrder(enemySquadIds::CONVOY, area.x, area.y, -1, area.radius, AiOrder::MOVE);
@@ -327,14 +350,14 @@ void Map_L5_1::reduceMovementPointsOfUnit(int unitId, double speedFactor) {
 // An objective reached during its briefing stays reached: the base may be taken, or
 // the outposts wiped out, while the intro still plays.
 void Map_L5_1::startMission(int missionId) {
-  if (!openMission(missionId)) return;
-  if (missionId != missionIds::DESTROY_ENEMY_OUTPOSTS) return;
-  utils.setMissionProgress(missionIds::DESTROY_ENEMY_OUTPOSTS, getEnemyOutpostsDestroyed(),
-                           NUMBER_OF_ENEMY_OUTPOSTS);
-  // Before the maximum was set the count queued only popups.
-  if (getEnemyOutpostsDestroyed() >= NUMBER_OF_ENEMY_OUTPOSTS) {
-    utils.missionProgressFunction(missionIds::DESTROY_ENEMY_OUTPOSTS, outpostsEnd());
+  if (missionId != missionIds::DESTROY_ENEMY_OUTPOSTS) {
+    openMission(missionId);
+    return;
   }
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
+  // Before the maximum was set the count queued only popups.
+  utils.setMissionProgress(missionId, getEnemyOutpostsDestroyed(), NUMBER_OF_ENEMY_OUTPOSTS);
+  openMission(missionId, outpostsEnd());
 }
 
 void Map_L5_1::showEnemySquadsDestroyedAccomplishment() {
@@ -463,6 +486,7 @@ void Map_L5_1::startMaskedSquadAttackedCutscene() {
 }
 
 void Map_L5_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // a defeat came first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_1_VICTORY_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_1_VICTORY_FLAVOR2, 2);
@@ -540,14 +564,6 @@ void Map_L5_1::checkForEnd() {
                          Units::N_BUILDING_CRATES})) {
     transitionToFail();
   }
-}
-
-// Two roads lead here (the last unit lost, the third delivery), and a crate of the
-// player's lost after its last unit runs checkForEnd again: the defeat shows once.
-void Map_L5_1::transitionToFail() {
-  if (failing) return;
-  failing = true;
-  MissionScript::transitionToFail();
 }
 
 // =============================================================================================

@@ -122,6 +122,7 @@ class Map_L5_1 : public MissionScript {
   void onGameStart();
   void storeValues();
   void loadValues();
+  int readCount(const char* key, int high);
 
   // ---- Triggers ----------------------------------------------------------------------------
 
@@ -146,6 +147,7 @@ class Map_L5_1 : public MissionScript {
   void spawnEnemyExecutioners();
   void spawnEnemyConvoy();
   void changeOrderForEnemySquad();
+  const TriggerArea* nextCrateArea();
   void reduceMovementPointsOfEnemyConvoy();
   void reduceMovementPointsOfUnit(int unitId, double speedFactor);
 
@@ -172,7 +174,6 @@ class Map_L5_1 : public MissionScript {
 
   void checkForVictory();
   void checkForEnd();
-  void transitionToFail() override;
 
   // ---- Unit aids and developer hooks -------------------------------------------------------
 
@@ -230,9 +231,6 @@ class Map_L5_1 : public MissionScript {
   engine::IntList _enemyConvoyUnits;
   engine::IntList _enemyExecutionerUnits;
   engine::IntList _enemyMaskedUnits;
-
-  // The defeat is under way: a second loss must not show it again.
-  bool failing = false;
 };
 
 void registerMap_L5_1(engine::MapRegistry& registry);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -107,6 +106,8 @@ Map_L5_2::Map_L5_2(const engine::EngineInterfaces& engine)
   exposeVictoryEndGame();
   exposeMissionFailed();
   exposeShowParameters();
+  addQueueableCutscenes({courierMissionDoneCutscene(), courierReachedDestinationCutscene(),
+                         victoryCutscene()});
 }
 
 const Map_L5_2::Courier* Map_L5_2::findCourier(int unitId) {
@@ -137,18 +138,8 @@ void Map_L5_2::onGameStart() {
 void Map_L5_2::storeValues() {
   enemyAirfieldIsCapturedDestroyed =
       storeValue("enemyAirfieldIsCapturedDestroyed", enemyAirfieldIsCapturedDestroyed);
-  westernAirfieldPlaneWaveSpawnIsActive =
-      storeValue("westernAirfieldPlaneWaveSpawnIsActive", westernAirfieldPlaneWaveSpawnIsActive);
-  westernAirfieldPlaneWaveIsAlive =
-      storeValue("westernAirfieldPlaneWaveIsAlive", westernAirfieldPlaneWaveIsAlive);
-  westernAirfieldRoundOfPlaneWaveInitiation = storeValue(
-      "westernAirfieldRoundOfPlaneWaveInitiation", westernAirfieldRoundOfPlaneWaveInitiation);
-  easternAirfieldPlaneWaveSpawnIsActive =
-      storeValue("easternAirfieldPlaneWaveSpawnIsActive", easternAirfieldPlaneWaveSpawnIsActive);
-  easternAirfieldPlaneWaveIsAlive =
-      storeValue("easternAirfieldPlaneWaveIsAlive", easternAirfieldPlaneWaveIsAlive);
-  easternAirfieldRoundOfPlaneWaveInitiation = storeValue(
-      "easternAirfieldRoundOfPlaneWaveInitiation", easternAirfieldRoundOfPlaneWaveInitiation);
+  westernPlaneWaves.store();
+  easternPlaneWaves.store();
   enemyBaseIsCapturedDestroyed =
       storeValue("enemyBaseIsCapturedDestroyed", enemyBaseIsCapturedDestroyed);
   enemyFactoryIsCapturedDestroyed =
@@ -159,32 +150,24 @@ void Map_L5_2::storeValues() {
   cutsceneHighlightUnitId = storeValue("cutsceneHighlightUnitId", cutsceneHighlightUnitId);
 }
 
-// The queue is not in the saved game: what was queued and had not played yet
-// (arrival cutscenes, the courier mission's end, the victory) is queued again.
+// The cutscene queue is in the saved game: nothing is queued again here.
 void Map_L5_2::loadValues() {
   enemyAirfieldIsCapturedDestroyed = readValue<bool>("enemyAirfieldIsCapturedDestroyed");
-  westernAirfieldPlaneWaveSpawnIsActive = readValue<bool>("westernAirfieldPlaneWaveSpawnIsActive");
-  westernAirfieldPlaneWaveIsAlive = readValue<bool>("westernAirfieldPlaneWaveIsAlive");
-  westernAirfieldRoundOfPlaneWaveInitiation =
-      readValue<int>("westernAirfieldRoundOfPlaneWaveInitiation");
-  easternAirfieldPlaneWaveSpawnIsActive = readValue<bool>("easternAirfieldPlaneWaveSpawnIsActive");
-  easternAirfieldPlaneWaveIsAlive = readValue<bool>("easternAirfieldPlaneWaveIsAlive");
-  easternAirfieldRoundOfPlaneWaveInitiation =
-      readValue<int>("easternAirfieldRoundOfPlaneWaveInitiation");
+  westernPlaneWaves.load();
+  easternPlaneWaves.load();
   enemyBaseIsCapturedDestroyed = readValue<bool>("enemyBaseIsCapturedDestroyed");
   enemyFactoryIsCapturedDestroyed = readValue<bool>("enemyFactoryIsCapturedDestroyed");
   enemyAirfieldIsEnhanced = readValue<bool>("enemyAirfieldIsEnhanced");
   enemyUnitsDestroyed = readValue<int>("enemyUnitsDestroyed");
+  // A count below 0 (a damaged save) would become the kill count's progress.
+  if (enemyUnitsDestroyed < 0) {
+    sm.log("saved value enemyUnitsDestroyed out of range: " +
+           std::to_string(enemyUnitsDestroyed) + ", read as 0");
+    enemyUnitsDestroyed = 0;
+  }
   enemyCouriersDestroyed = readValue<int>("enemyCouriersDestroyed");
   cutsceneHighlightUnitId = readValue<int>("cutsceneHighlightUnitId");
-  pendingCourierArrivals = readIntList("pendingCourierArrivals");
-
-  if (!pendingCourierArrivals.empty()) {
-    utils.addCutsceneToQueue(courierReachedDestinationCutscene());
-  }
-  requeueReachedEnding(sm, utils, missionIds::PREVENT_COURIERS_FROM_REPORTING,
-                       courierMissionDoneCutscene());
-  if (allBuildingsFallen()) utils.addCutsceneToQueue(victoryCutscene());
+  pendingCourierArrivals.load();
 }
 
 // =============================================================================================
@@ -285,38 +268,25 @@ void Map_L5_2::onEnemyTurnStart() {
   reduceMovementPointsOfUnit(ENEMY_COURIER_NORTH_UNIT_ID, 0.5);
   reduceMovementPointsOfUnit(ENEMY_COURIER_SOUTH_UNIT_ID, 0.5);
   reduceMovementPointsOfUnit(ENEMY_COURIER_WEST_UNIT_ID, 0.5);
-  checkPlaneWave(getWesternAirfieldPlaneWaveSpawnIsActive(), getWesternAirfieldPlaneWaveIsAlive(),
-                 getWesternAirfieldRoundOfPlaneWaveInitiation(), enemyWesternPlaneWave,
-                 enemyWesternPlaneWaveEnhanced, &Map_L5_2::setWesternAirfieldPlaneWaveIsAlive,
-                 &Map_L5_2::setWesternAirfieldRoundOfPlaneWaveInitiation);
-  checkPlaneWave(getEasternAirfieldPlaneWaveSpawnIsActive(), getEasternAirfieldPlaneWaveIsAlive(),
-                 getEasternAirfieldRoundOfPlaneWaveInitiation(), enemyEasternPlaneWave,
-                 enemyEasternPlaneWaveEnhanced, &Map_L5_2::setEasternAirfieldPlaneWaveIsAlive,
-                 &Map_L5_2::setEasternAirfieldRoundOfPlaneWaveInitiation);
+  checkPlaneWave(westernPlaneWaves, enemyWesternPlaneWave, enemyWesternPlaneWaveEnhanced);
+  checkPlaneWave(easternPlaneWaves, enemyEasternPlaneWave, enemyEasternPlaneWaveEnhanced);
 }
 
 // A wave that placed no plane (its tile held) is not alive: its squad could never
 // be destroyed, and the source would stay silent for good. It tries again an
 // interval later.
-void Map_L5_2::checkPlaneWave(bool active, bool alive, int stampedRound,
-                              const std::vector<PlaneRow>& plain,
-                              const std::vector<PlaneRow>& enhanced,
-                              void (Map_L5_2::*setAlive)(bool), void (Map_L5_2::*setRound)(int)) {
-  if (!active || alive) return;
-  const int round = sm.getCurrentRound();
-  if (round != stampedRound + AIRCRAFT_WAVE_SPAWN_INTERVAL) return;
-  const int placed = spawnEnemyPlaneWave(getEnemyAirfieldIsEnhanced() ? enhanced : plain);
-  (this->*setAlive)(placed > 0);
-  (this->*setRound)(round);
+void Map_L5_2::checkPlaneWave(WaveSource& source, const std::vector<PlaneRow>& plain,
+                              const std::vector<PlaneRow>& enhanced) {
+  source.trySpawn(sm.getCurrentRound(), AIRCRAFT_WAVE_SPAWN_INTERVAL, [&] {
+    return spawnEnemyPlaneWave(getEnemyAirfieldIsEnhanced() ? enhanced : plain);
+  });
 }
 
 void Map_L5_2::onEnemySquadDestroyed(int squadId) {
   if (squadId == enemySquadIds::AIRCRAFT_WAVE_AIRFIELD_EAST) {
-    setEasternAirfieldPlaneWaveIsAlive(false);
-    setEasternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+    easternPlaneWaves.waveEnded(sm.getCurrentRound());
   } else if (squadId == enemySquadIds::AIRCRAFT_WAVE_AIRFIELD_WEST) {
-    setWesternAirfieldPlaneWaveIsAlive(false);
-    setWesternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
+    westernPlaneWaves.waveEnded(sm.getCurrentRound());
   }
 }
 
@@ -395,9 +365,9 @@ void Map_L5_2::onCourierArrived(const char* triggerId, int buildingId) {
     utils.setMissionStatus(missionIds::PREVENT_COURIERS_FROM_REPORTING, MissionStatus::FAILED);
   }
   if (buildingId == ENEMY_AIRFIELD_UNIT_ID) setEnemyAirfieldIsEnhanced(true);
-  engine::IntList pending = pendingCourierArrivals;
+  engine::IntList pending = pendingCourierArrivals.get();
   pending.push_back(buildingId);
-  setPendingCourierArrivals(pending);
+  pendingCourierArrivals.set(pending);
   setCutsceneHighlightUnitId(buildingId);
   utils.addCutsceneToQueue(courierReachedDestinationCutscene());
 }
@@ -428,7 +398,10 @@ void Map_L5_2::addAiOrders() {
 
 // The kill count opens with the kills made before it, shown as a running count.
 void Map_L5_2::startMission(int missionId) {
-  if (!openMission(missionId)) return;
+  const bool opened = missionId == missionIds::PREVENT_COURIERS_FROM_REPORTING
+                          ? openMission(missionId, courierMissionDoneCutscene())
+                          : openMission(missionId);
+  if (!opened) return;
   if (missionId == missionIds::DESTROY_ENEMY_UNITS) {
     sm.setMissionInfinitCount(missionId, true);
     sm.setMissionProgress(missionId, getEnemyUnitsDestroyed());
@@ -552,14 +525,14 @@ void Map_L5_2::startEnemyCourierWarningCutscene() {
 // first waiting. With more waiting, it queues itself again for the next.
 void Map_L5_2::playEnemyCourierReachedDestinationCutscene() {
   int buildingId = getCutsceneHighlightUnitId();
-  engine::IntList pending = pendingCourierArrivals;
+  engine::IntList pending = pendingCourierArrivals.get();
   auto it = std::find(pending.begin(), pending.end(), buildingId);
   if (it == pending.end() && !pending.empty()) {
     buildingId = pending.front();
     it = pending.begin();
   }
   if (it != pending.end()) pending.erase(it);
-  setPendingCourierArrivals(pending);
+  pendingCourierArrivals.set(pending);
 
   if (const UnitPtr building = units.getUnitById(buildingId)) {
     utils.startCutscene();
@@ -582,13 +555,14 @@ void Map_L5_2::playEnemyCourierReachedDestinationCutscene() {
     utils.endCutscene();
   }
 
-  if (!pendingCourierArrivals.empty()) {
-    setCutsceneHighlightUnitId(pendingCourierArrivals.front());
+  if (!pendingCourierArrivals.get().empty()) {
+    setCutsceneHighlightUnitId(pendingCourierArrivals.get().front());
     utils.addCutsceneToQueue(courierReachedDestinationCutscene());
   }
 }
 
 void Map_L5_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_2_VICTORY_FLAVOR1, 2);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_2_VICTORY_FLAVOR2, 4);
@@ -632,13 +606,6 @@ void Map_L5_2::checkForVictory() {
 }
 
 // victoryEndGame and missionFailed are MissionScript's.
-
-// The leader tank and the headquarters share the defeat trigger; it goes with
-// the first loss, so a second one does not run the defeat again.
-void Map_L5_2::transitionToFail() {
-  MissionScript::transitionToFail();
-  sm.removeTrigger(kTransitionToFail);
-}
 
 // =============================================================================================
 // Unit aids
@@ -711,15 +678,9 @@ void Map_L5_2::spawnEnemyReinforcements(int reinforcedUnitId,
   }
 }
 
-void Map_L5_2::initWesternEnemyPlaneWaveSpawn() {
-  setWesternAirfieldPlaneWaveSpawnIsActive(true);
-  setWesternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
-}
+void Map_L5_2::initWesternEnemyPlaneWaveSpawn() { westernPlaneWaves.start(sm.getCurrentRound()); }
 
-void Map_L5_2::initEasternEnemyPlaneWaveSpawn() {
-  setEasternAirfieldPlaneWaveSpawnIsActive(true);
-  setEasternAirfieldRoundOfPlaneWaveInitiation(sm.getCurrentRound());
-}
+void Map_L5_2::initEasternEnemyPlaneWaveSpawn() { easternPlaneWaves.start(sm.getCurrentRound()); }
 
 // =============================================================================================
 // Getters and setters (write-through: each change is stored at once)
@@ -729,26 +690,18 @@ void Map_L5_2::setEnemyAirfieldIsCapturedDestroyed(bool value) {
   writeThrough("enemyAirfieldIsCapturedDestroyed", enemyAirfieldIsCapturedDestroyed, value);
 }
 void Map_L5_2::setWesternAirfieldPlaneWaveSpawnIsActive(bool value) {
-  writeThrough("westernAirfieldPlaneWaveSpawnIsActive", westernAirfieldPlaneWaveSpawnIsActive,
-               value);
-}
-void Map_L5_2::setWesternAirfieldPlaneWaveIsAlive(bool value) {
-  writeThrough("westernAirfieldPlaneWaveIsAlive", westernAirfieldPlaneWaveIsAlive, value);
-}
-void Map_L5_2::setWesternAirfieldRoundOfPlaneWaveInitiation(int value) {
-  writeThrough("westernAirfieldRoundOfPlaneWaveInitiation",
-               westernAirfieldRoundOfPlaneWaveInitiation, value);
+  if (value) {
+    westernPlaneWaves.start(sm.getCurrentRound());
+  } else {
+    westernPlaneWaves.stop();
+  }
 }
 void Map_L5_2::setEasternAirfieldPlaneWaveSpawnIsActive(bool value) {
-  writeThrough("easternAirfieldPlaneWaveSpawnIsActive", easternAirfieldPlaneWaveSpawnIsActive,
-               value);
-}
-void Map_L5_2::setEasternAirfieldPlaneWaveIsAlive(bool value) {
-  writeThrough("easternAirfieldPlaneWaveIsAlive", easternAirfieldPlaneWaveIsAlive, value);
-}
-void Map_L5_2::setEasternAirfieldRoundOfPlaneWaveInitiation(int value) {
-  writeThrough("easternAirfieldRoundOfPlaneWaveInitiation",
-               easternAirfieldRoundOfPlaneWaveInitiation, value);
+  if (value) {
+    easternPlaneWaves.start(sm.getCurrentRound());
+  } else {
+    easternPlaneWaves.stop();
+  }
 }
 void Map_L5_2::setEnemyBaseIsCapturedDestroyed(bool value) {
   writeThrough("enemyBaseIsCapturedDestroyed", enemyBaseIsCapturedDestroyed, value);
@@ -768,10 +721,6 @@ void Map_L5_2::setEnemyCouriersDestroyed(int value) {
 }
 void Map_L5_2::setCutsceneHighlightUnitId(int value) {
   writeThrough("cutsceneHighlightUnitId", cutsceneHighlightUnitId, value);
-}
-void Map_L5_2::setPendingCourierArrivals(const engine::IntList& value) {
-  pendingCourierArrivals = value;
-  storeIntList("pendingCourierArrivals", value);
 }
 
 // =============================================================================================

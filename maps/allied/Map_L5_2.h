@@ -21,6 +21,7 @@
 #include "engine/unit.h"
 #include "shared/mission_script.h"
 #include "shared/utils.h"
+#include "shared/wave_source.h"
 
 namespace maps {
 
@@ -175,8 +176,6 @@ class Map_L5_2 : public MissionScript {
   // ---- End of game ---------------------------------------------------------------------------
 
   void checkForVictory();
-  // Disarms the defeat trigger before the defeat runs, so a second loss plays nothing.
-  void transitionToFail() override;
 
   // ---- Unit aids -----------------------------------------------------------------------------
 
@@ -193,19 +192,15 @@ class Map_L5_2 : public MissionScript {
   // ---- Getters and setters -------------------------------------------------------------------
 
   bool getEnemyAirfieldIsCapturedDestroyed() const { return enemyAirfieldIsCapturedDestroyed; }
-  bool getWesternAirfieldPlaneWaveSpawnIsActive() const {
-    return westernAirfieldPlaneWaveSpawnIsActive;
+  bool getWesternAirfieldPlaneWaveSpawnIsActive() { return westernPlaneWaves.active(); }
+  bool getWesternAirfieldPlaneWaveIsAlive() { return westernPlaneWaves.alive(); }
+  int getWesternAirfieldRoundOfPlaneWaveInitiation() {
+    return westernPlaneWaves.roundOfLastWave();
   }
-  bool getWesternAirfieldPlaneWaveIsAlive() const { return westernAirfieldPlaneWaveIsAlive; }
-  int getWesternAirfieldRoundOfPlaneWaveInitiation() const {
-    return westernAirfieldRoundOfPlaneWaveInitiation;
-  }
-  bool getEasternAirfieldPlaneWaveSpawnIsActive() const {
-    return easternAirfieldPlaneWaveSpawnIsActive;
-  }
-  bool getEasternAirfieldPlaneWaveIsAlive() const { return easternAirfieldPlaneWaveIsAlive; }
-  int getEasternAirfieldRoundOfPlaneWaveInitiation() const {
-    return easternAirfieldRoundOfPlaneWaveInitiation;
+  bool getEasternAirfieldPlaneWaveSpawnIsActive() { return easternPlaneWaves.active(); }
+  bool getEasternAirfieldPlaneWaveIsAlive() { return easternPlaneWaves.alive(); }
+  int getEasternAirfieldRoundOfPlaneWaveInitiation() {
+    return easternPlaneWaves.roundOfLastWave();
   }
   bool getEnemyBaseIsCapturedDestroyed() const { return enemyBaseIsCapturedDestroyed; }
   bool getEnemyFactoryIsCapturedDestroyed() const { return enemyFactoryIsCapturedDestroyed; }
@@ -215,12 +210,9 @@ class Map_L5_2 : public MissionScript {
   int getCutsceneHighlightUnitId() const { return cutsceneHighlightUnitId; }
 
   void setEnemyAirfieldIsCapturedDestroyed(bool value);
+  // Only switching a source off: start stamps the round too (init...PlaneWaveSpawn).
   void setWesternAirfieldPlaneWaveSpawnIsActive(bool value);
-  void setWesternAirfieldPlaneWaveIsAlive(bool value);
-  void setWesternAirfieldRoundOfPlaneWaveInitiation(int value);
   void setEasternAirfieldPlaneWaveSpawnIsActive(bool value);
-  void setEasternAirfieldPlaneWaveIsAlive(bool value);
-  void setEasternAirfieldRoundOfPlaneWaveInitiation(int value);
   void setEnemyBaseIsCapturedDestroyed(bool value);
   void setEnemyFactoryIsCapturedDestroyed(bool value);
   void setEnemyAirfieldIsEnhanced(bool value);
@@ -235,12 +227,13 @@ class Map_L5_2 : public MissionScript {
 
  private:
   bool enemyAirfieldIsCapturedDestroyed = false;
-  bool westernAirfieldPlaneWaveSpawnIsActive = false;
-  bool westernAirfieldPlaneWaveIsAlive = false;
-  int westernAirfieldRoundOfPlaneWaveInitiation = 0;
-  bool easternAirfieldPlaneWaveSpawnIsActive = false;
-  bool easternAirfieldPlaneWaveIsAlive = false;
-  int easternAirfieldRoundOfPlaneWaveInitiation = 0;
+  // The two wave sources, each under its three keys.
+  WaveSource westernPlaneWaves{sm, "westernAirfieldPlaneWaveSpawnIsActive",
+                               "westernAirfieldPlaneWaveIsAlive",
+                               "westernAirfieldRoundOfPlaneWaveInitiation"};
+  WaveSource easternPlaneWaves{sm, "easternAirfieldPlaneWaveSpawnIsActive",
+                               "easternAirfieldPlaneWaveIsAlive",
+                               "easternAirfieldRoundOfPlaneWaveInitiation"};
   bool enemyBaseIsCapturedDestroyed = false;
   bool enemyFactoryIsCapturedDestroyed = false;
   bool enemyAirfieldIsEnhanced = false;
@@ -249,8 +242,8 @@ class Map_L5_2 : public MissionScript {
   int cutsceneHighlightUnitId = UNSET;
 
   // Buildings reached by a courier whose arrival cutscene has not played yet, in
-  // the order reached; kept under "pendingCourierArrivals" so a resume plays them.
-  engine::IntList pendingCourierArrivals;
+  // the order reached: the queue holds the cutscene once, the slot one building.
+  Saved<engine::IntList> pendingCourierArrivals{sm, "pendingCourierArrivals", {}};
 
   static constexpr std::array<Courier, 4> couriers{{
       {ENEMY_COURIER_EAST_UNIT_ID, enemySquadIds::COURIER_EAST, {17, 10},
@@ -296,11 +289,9 @@ class Map_L5_2 : public MissionScript {
   void onCourierArrived(const char* triggerId, int buildingId);
   void onBuildingFallen(const char* capturedId, const char* destroyedId, int missionId);
   // The wave respawn timer of one source at player 1's turn start.
-  void checkPlaneWave(bool active, bool alive, int stampedRound,
-                      const std::vector<PlaneRow>& plain, const std::vector<PlaneRow>& enhanced,
-                      void (Map_L5_2::*setAlive)(bool), void (Map_L5_2::*setRound)(int));
+  void checkPlaneWave(WaveSource& source, const std::vector<PlaneRow>& plain,
+                      const std::vector<PlaneRow>& enhanced);
   void takeCourierOffMap(int courierId);
-  void setPendingCourierArrivals(const engine::IntList& value);
   bool allBuildingsFallen();
 
   Cutscene courierMissionDoneCutscene();

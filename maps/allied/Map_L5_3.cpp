@@ -33,6 +33,38 @@ Map_L5_3::Map_L5_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeAttackedWarning("showAttackedWarningForLeader", Units::L_LEADER_TANK);
   exposeAttackedWarning("showAttackedWarningForBase", Units::L_BUILDING_HQ);
   exposeStopAttackingHint("stopAttackingHint", Units::N_BUILDING_CRATES);
+  addQueueableCutscenes({defenseMissionCutscene(), leaderSightedCutscene(),
+                         leaderFinalSightCutscene(), airstrikeFinishedCutscene(),
+                         bunkerFinishedCutscene(), artilleryFinishedCutscene(),
+                         victoryCutscene()});
+}
+
+Cutscene Map_L5_3::defenseMissionCutscene() {
+  return Cutscene::of("playEnemyDefenseMissionCutscene", this,
+                      &Map_L5_3::playEnemyDefenseMissionCutscene);
+}
+Cutscene Map_L5_3::leaderSightedCutscene() {
+  return Cutscene::of("playEnemyLeaderSightedCutscene", this,
+                      &Map_L5_3::playEnemyLeaderSightedCutscene);
+}
+Cutscene Map_L5_3::leaderFinalSightCutscene() {
+  return Cutscene::of("playEnemyLeaderFinalSightCutscene", this,
+                      &Map_L5_3::playEnemyLeaderFinalSightCutscene);
+}
+Cutscene Map_L5_3::airstrikeFinishedCutscene() {
+  return Cutscene::of("showEnemyHitByAirstrikeAccomplishment", this,
+                      &Map_L5_3::showEnemyHitByAirstrikeAccomplishment);
+}
+Cutscene Map_L5_3::bunkerFinishedCutscene() {
+  return Cutscene::of("showEnemyBunkerMissionAccomplishment", this,
+                      &Map_L5_3::showEnemyBunkerMissionAccomplishment);
+}
+Cutscene Map_L5_3::artilleryFinishedCutscene() {
+  return Cutscene::of("showEnemyArtilleryMissionAccomplishment", this,
+                      &Map_L5_3::showEnemyArtilleryMissionAccomplishment);
+}
+Cutscene Map_L5_3::victoryCutscene() {
+  return Cutscene::of("startVictoryCutscene", this, &Map_L5_3::startVictoryCutscene);
 }
 
 // =============================================================================================
@@ -108,20 +140,25 @@ void Map_L5_3::addAiOrders() {
 // Missions and events
 // =============================================================================================
 
-// A counted mission starts from what was counted before it opened.
+// A counted mission starts from what was counted before it opened, and one
+// whose count is met already ends at once. An ended mission stays ended.
 void Map_L5_3::startMission(int missionId) {
-  sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+  if (sm.getMissionStatus(missionId) != MissionStatus::NOT_STARTED) return;
   switch (missionId) {
     case missionIds::DESTROY_ENEMY_ARTILLERY:
       utils.setMissionProgress(missionId, enemyArtilleriesDestroyed, ENEMY_ARTILLERIES_TO_DESTROY);
+      openMission(missionId, artilleryFinishedCutscene());
       break;
     case missionIds::DESTROY_ENEMY_BUNKERS:
       utils.setMissionProgress(missionId, enemyBunkersDestroyedCleared, ENEMY_BUNKERS_TO_DESTROY);
+      openMission(missionId, bunkerFinishedCutscene());
       break;
     case missionIds::HIT_ENEMY_WITH_AIRSTRIKE:
       utils.setMissionProgress(missionId, enemyHitByAirstrike, ENEMIES_TO_HIT_WITH_AIRSTRIKE);
+      openMission(missionId, airstrikeFinishedCutscene());
       break;
     default:
+      openMission(missionId);
       break;
   }
 }
@@ -168,10 +205,8 @@ void Map_L5_3::onAirstrikeAbility(int targetTileX, int targetTileY, int /*enemyH
   if (hits > 0) {
     setEnemyHitByAirstrike(enemyHitByAirstrike + hits);
     sm.setMissionProgress(missionIds::HIT_ENEMY_WITH_AIRSTRIKE, enemyHitByAirstrike);
-    utils.missionProgressFunction(
-        missionIds::HIT_ENEMY_WITH_AIRSTRIKE,
-        Cutscene::of("showEnemyHitByAirstrikeAccomplishment", this,
-                     &Map_L5_3::showEnemyHitByAirstrikeAccomplishment));
+    utils.missionProgressFunction(missionIds::HIT_ENEMY_WITH_AIRSTRIKE,
+                                  airstrikeFinishedCutscene());
   }
   sm.removeTrigger("onTileSelected");
 }
@@ -191,8 +226,7 @@ void Map_L5_3::onEnemyUnitSighted(const UnitPtr& /*discoveringUnit*/,
   if (!isArtillery(t) && !isEmplacement(t)) return;
   sm.removeTrigger("onEnemyUnitSighted");
   sm.removeTrigger("onEnemyUnitAttacked");
-  utils.addCutsceneToQueue(Cutscene::of("playEnemyDefenseMissionCutscene", this,
-                                        &Map_L5_3::playEnemyDefenseMissionCutscene));
+  utils.addCutsceneToQueue(defenseMissionCutscene());
 }
 
 void Map_L5_3::onEnemyUnitAttacked(const UnitPtr& attackerUnit, int /*isAoe*/,
@@ -203,8 +237,7 @@ void Map_L5_3::onEnemyUnitAttacked(const UnitPtr& attackerUnit, int /*isAoe*/,
   if (!isArtillery(t) && !isEmplacement(t)) return;
   sm.removeTrigger("onEnemyUnitSighted");
   sm.removeTrigger("onEnemyUnitAttacked");
-  utils.addCutsceneToQueue(Cutscene::of("playEnemyDefenseMissionCutscene", this,
-                                        &Map_L5_3::playEnemyDefenseMissionCutscene));
+  utils.addCutsceneToQueue(defenseMissionCutscene());
 }
 
 // ---- Artillery and emplacements --------------------------------------------------------
@@ -215,7 +248,7 @@ void Map_L5_3::onEnemyUnitDestroyed(const UnitPtr& unit) {
   const int t = unit->getTemplateId();
   if (isEmplacement(t) &&
       sm.getMissionStatus(missionIds::DESTROY_ENEMY_BUNKERS) == MissionStatus::IN_PROGRESS) {
-    onEnemyBunkerDestroyed();
+    onEnemyBunkerDestroyed(unit);
   } else if (isArtillery(t) && sm.getMissionStatus(missionIds::DESTROY_ENEMY_ARTILLERY) ==
                                    MissionStatus::IN_PROGRESS) {
     onEnemyArtilleryDestroyed();
@@ -226,18 +259,19 @@ void Map_L5_3::onEnemyUnitDestroyed(const UnitPtr& unit) {
   }
 }
 
-void Map_L5_3::onEnemyBunkerCleared() { onEnemyBunkerDestroyed(); }
+void Map_L5_3::onEnemyBunkerCleared(const UnitPtr& /*clearingUnit*/, const UnitPtr& bunker) {
+  onEnemyBunkerDestroyed(bunker);
+}
 
-void Map_L5_3::onEnemyBunkerDestroyed() {
+void Map_L5_3::onEnemyBunkerDestroyed(const UnitPtr& bunker) {
+  if (bunker && !bunkersCounted.add(bunker->getId())) return;
   countStep(missionIds::DESTROY_ENEMY_BUNKERS, &Map_L5_3::setEnemyBunkersDestroyedCleared,
-            Cutscene::of("showEnemyBunkerMissionAccomplishment", this,
-                         &Map_L5_3::showEnemyBunkerMissionAccomplishment));
+            bunkerFinishedCutscene());
 }
 
 void Map_L5_3::onEnemyArtilleryDestroyed() {
   countStep(missionIds::DESTROY_ENEMY_ARTILLERY, &Map_L5_3::setEnemyArtilleriesDestroyed,
-            Cutscene::of("showEnemyArtilleryMissionAccomplishment", this,
-                         &Map_L5_3::showEnemyArtilleryMissionAccomplishment));
+            artilleryFinishedCutscene());
 }
 
 void Map_L5_3::countStep(int missionId, void (Map_L5_3::*setCounter)(int), const Cutscene& ending) {
@@ -277,11 +311,9 @@ void Map_L5_3::onEnemyLeaderSighted(const UnitPtr& /*discoveringUnit*/,
   }
   setCutsceneHighlightUnitId(carId);
   if (numberOfEnemyLeaderSights <= static_cast<int>(enemyLeaderMovementTiles.size())) {
-    utils.addCutsceneToQueue(Cutscene::of("playEnemyLeaderSightedCutscene", this,
-                                          &Map_L5_3::playEnemyLeaderSightedCutscene));
+    utils.addCutsceneToQueue(leaderSightedCutscene());
   } else {
-    utils.addCutsceneToQueue(Cutscene::of("playEnemyLeaderFinalSightCutscene", this,
-                                          &Map_L5_3::playEnemyLeaderFinalSightCutscene));
+    utils.addCutsceneToQueue(leaderFinalSightCutscene());
   }
 }
 
@@ -370,6 +402,11 @@ void Map_L5_3::playEnemyDefenseMissionCutscene() {
 // so one sighting makes one flight.
 void Map_L5_3::playEnemyLeaderSightedCutscene() {
   const int n = numberOfEnemyLeaderSights;
+  const int flights = static_cast<int>(enemyLeaderMovementTiles.size());
+  if (n < 1 || n > flights) {
+    logPieces("no leader flight for sighting count", n);
+    return;
+  }
   const engine::TilePtr camera = sm.getCurrentCameraPosition();
   if (units.getUnitById(activeEnemyLeaderUnitId)) {
     const UnitPtr car = units.getUnitById(cutsceneHighlightUnitId);
@@ -391,7 +428,7 @@ void Map_L5_3::playEnemyLeaderSightedCutscene() {
     utils.endCutscene();
     resetCutsceneHighlight();
   }
-  if (n <= static_cast<int>(enemyLeaderMovementTiles.size())) {
+  if (n <= flights) {
     sm.addOnUnitSightedTrigger(AI_ID, Units::X_LEADER_CAR, -1, true, "onEnemyLeaderSighted",
                                "onEnemyLeaderSighted");
   }
@@ -426,6 +463,7 @@ void Map_L5_3::startAbandonedAirfieldCutscene() {
 }
 
 void Map_L5_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_3_VICTORY_FLAVOR1, 2);
   utils.displaySubtitleWithDuration(Text::T_CAMP_L5_3_VICTORY_FLAVOR2, 4);
@@ -446,8 +484,7 @@ void Map_L5_3::checkForVictory() {
     return;
   }
   if (sm.getMissionStatus(missionIds::DESTROY_ENEMY_LEADER) != MissionStatus::ACCOMPLISHED) return;
-  utils.addCutsceneToQueue(
-      Cutscene::of("startVictoryCutscene", this, &Map_L5_3::startVictoryCutscene));
+  utils.addCutsceneToQueue(victoryCutscene());
 }
 
 // =============================================================================================
@@ -486,16 +523,30 @@ void Map_L5_3::storeValues() {
   enemyUnitsLeft = storeValue("enemyUnitsLeft", enemyUnitsLeft);
   enemiesOnSelectedTile = storeValue("enemiesOnSelectedTile", enemiesOnSelectedTile);
   cutsceneHighlightUnitId = storeValue("cutsceneHighlightUnitId", cutsceneHighlightUnitId);
+  bunkersCounted.store();
+}
+
+int Map_L5_3::readCount(engine::ScriptManager::Name key, int low, int high) {
+  const int value = readValue<int>(key, 0);
+  if (value >= low && value <= high) return value;
+  const int kept = value < low ? low : high;
+  sm.log("saved value " + std::string(key) + " out of range: " + std::to_string(value) +
+         ", read as " + std::to_string(kept));
+  return kept;
 }
 
 void Map_L5_3::loadValues() {
-  numberOfEnemyLeaderSights = readValue<int>("numberOfEnemyLeaderSights");
+  // The counts index the flight tiles and become mission progress: kept within their range.
+  numberOfEnemyLeaderSights = readCount("numberOfEnemyLeaderSights", 0,
+                                        static_cast<int>(enemyLeaderMovementTiles.size()) + 1);
   activeEnemyLeaderUnitId = readValue<int>("activeEnemyLeaderUnitId");
   enemyLeaderDestroyed = readValue<bool>("enemyLeaderDestroyed");
   enemyBaseCapturedDestroyed = readValue<bool>("enemyBaseCapturedDestroyed");
-  enemyArtilleriesDestroyed = readValue<int>("enemyArtilleriesDestroyed");
-  enemyBunkersDestroyedCleared = readValue<int>("enemyBunkersDestroyedCleared");
-  enemyHitByAirstrike = readValue<int>("enemyHitByAirstrike");
+  enemyArtilleriesDestroyed =
+      readCount("enemyArtilleriesDestroyed", 0, ENEMY_ARTILLERIES_TO_DESTROY);
+  enemyBunkersDestroyedCleared =
+      readCount("enemyBunkersDestroyedCleared", 0, ENEMY_BUNKERS_TO_DESTROY);
+  enemyHitByAirstrike = readCount("enemyHitByAirstrike", 0, ENEMIES_TO_HIT_WITH_AIRSTRIKE);
   enemyUnitsLeft = readValue<int>("enemyUnitsLeft");
   enemiesOnSelectedTile = readValue<int>("enemiesOnSelectedTile");
   cutsceneHighlightUnitId = readValue<int>("cutsceneHighlightUnitId");

@@ -121,8 +121,9 @@ class Map_L5_3 : public MissionScript {
                            const engine::UnitPtr& defenderUnit,
                            const engine::ObjectListPtr& defenderUnits, int unitsHit);
   void onEnemyUnitDestroyed(const engine::UnitPtr& unit);
-  void onEnemyBunkerCleared();
-  void onEnemyBunkerDestroyed();
+  void onEnemyBunkerCleared(const engine::UnitPtr& clearingUnit, const engine::UnitPtr& bunker);
+  // A bunker counts once, cleared and then destroyed alike.
+  void onEnemyBunkerDestroyed(const engine::UnitPtr& bunker);
   void onEnemyArtilleryDestroyed();
   void showEnemyArtilleryMissionAccomplishment();
   void showEnemyBunkerMissionAccomplishment();
@@ -196,6 +197,16 @@ class Map_L5_3 : public MissionScript {
   // A counting step of mission 3 or 4: progress, its saved copy, the progress check.
   void countStep(int missionId, void (Map_L5_3::*setCounter)(int), const Cutscene& ending);
   void logPieces(const std::string& first, int value);
+  // A saved whole number read back within [low, high]; out of range it is logged and clamped.
+  int readCount(engine::ScriptManager::Name key, int low, int high);
+
+  Cutscene defenseMissionCutscene();
+  Cutscene leaderSightedCutscene();
+  Cutscene leaderFinalSightCutscene();
+  Cutscene airstrikeFinishedCutscene();
+  Cutscene bunkerFinishedCutscene();
+  Cutscene artilleryFinishedCutscene();
+  Cutscene victoryCutscene();
 
   int numberOfEnemyLeaderSights = 0;
   int activeEnemyLeaderUnitId = UNSET;
@@ -207,6 +218,8 @@ class Map_L5_3 : public MissionScript {
   int enemyUnitsLeft = 0;
   int enemiesOnSelectedTile = 0;
   int cutsceneHighlightUnitId = UNSET;
+  // The bunkers and emplacements counted toward mission 4, by instance id.
+  CountedOnce bunkersCounted{sm, "enemyBunkersCounted"};
 };
 
 void registerMap_L5_3(engine::MapRegistry& registry);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -58,6 +57,8 @@ Map_X1_1::Map_X1_1(const engine::EngineInterfaces& engine)
   expose("onEndzoneEntered", &Map_X1_1::onEndzoneEntered);
   expose("keyArtyDestroyed", &Map_X1_1::keyArtyDestroyed);
   expose("keyUnitDestroyed", &Map_X1_1::keyUnitDestroyed);
+  addQueueableCutscenes({secondaryIntroCutscene(), enemyDestroyedCutscene(), victoryCutscene(),
+                         missionFailedCutscene()});
   expose("onEnemyDestroyed", &Map_X1_1::onEnemyDestroyed);
   // Queued by reference, and reachable by name like every function of the script.
   expose("startSecondaryIntroCutscene", &Map_X1_1::startSecondaryIntroCutscene);
@@ -125,27 +126,8 @@ void Map_X1_1::setTriggers() {
 // which the saved game keeps; there is nothing of its own to write.
 void Map_X1_1::storeValues() {}
 
-// Nothing to read back. The cutscene queue, though, is not in the saved game:
-// what it held and had not played yet is queued again from the missions (the
-// briefing first, the end of the game last), or a game saved in the
-// computer's turn would lose its second briefing, the end of the kill count,
-// or the victory or defeat itself.
-void Map_X1_1::loadValues() {
-  // Queued at the first computer turn; it opens the escort when it has played.
-  if (sm.getCurrentTurn() >= 1 &&
-      sm.getMissionStatus(missionIds::crossDesert) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(secondaryIntroCutscene());
-  }
-  requeueReachedEnding(sm, utils, missionIds::destroyEnemy, enemyDestroyedCutscene());
-  // Both endings close the keep-alive mission when they play.
-  if (sm.getMissionStatus(missionIds::keepReinforcements) != MissionStatus::IN_PROGRESS) return;
-  const int crossTarget = sm.getMaxMissionProgress(missionIds::crossDesert);
-  if (sm.getMissionProgress(missionIds::keepReinforcements) <= 0) {
-    utils.addCutsceneToQueue(missionFailedCutscene(), missionIds::keepReinforcements);
-  } else if (crossTarget > 0 && sm.getMissionProgress(missionIds::crossDesert) >= crossTarget) {
-    utils.addCutsceneToQueue(victoryCutscene(), missionIds::crossDesert);
-  }
-}
+// Nothing to read back: the cutscene queue is kept in the saved game itself.
+void Map_X1_1::loadValues() {}
 
 void Map_X1_1::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
                            const engine::ObjectListPtr& orderList) {
@@ -186,8 +168,11 @@ void Map_X1_1::startTheMission() {
   openMission(missionIds::keepReinforcements);
   openMission(missionIds::keepArty);
   utils.setMissionProgress(missionIds::keepReinforcements, kept, escortCount);
-  utils.setMissionProgress(missionIds::crossDesert, 0, kept);
-  utils.setMissionProgress(missionIds::destroyEnemy, 0, unitsToDestroy);
+  // Kills made while the intro played are kept.
+  utils.setMissionProgress(missionIds::crossDesert, sm.getMissionProgress(missionIds::crossDesert),
+                           kept);
+  utils.setMissionProgress(missionIds::destroyEnemy,
+                           sm.getMissionProgress(missionIds::destroyEnemy), unitsToDestroy);
   utils.enablePlayerInteraction();
   sm.addOnUnitSelectedTrigger(-1, -1, -1, "showParameters", "showParameters", false);
 }
@@ -217,9 +202,9 @@ void Map_X1_1::startSecondaryIntroCutscene() {
   utils.displaySubtitleWithCamMove(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR4, 10, 8, 0.6, 7);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_1_PRIMARY2_FLAVOR5, 7);
   utils.endCutscene();
-  openMission(missionIds::crossDesert);
-  // Fifteen kills before this briefing have ended the count already.
-  openMission(missionIds::destroyEnemy);
+  openMission(missionIds::crossDesert, victoryCutscene());
+  // Fifteen kills before this briefing end the count at once.
+  openMission(missionIds::destroyEnemy, enemyDestroyedCutscene());
 }
 
 Cutscene Map_X1_1::secondaryIntroCutscene() {
@@ -391,6 +376,7 @@ void Map_X1_1::enemyDestroyAccomplished() {
 // =============================================================================================
 
 void Map_X1_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.setMissionStatus(missionIds::crossDesert, MissionStatus::ACCOMPLISHED);
   // The keep-alive mission is closed here, if still open, and pays only for a
   // map played to its end.
@@ -406,7 +392,7 @@ void Map_X1_1::startVictoryCutscene() {
 
 // The howitzers' mission is won by keeping them to the end; the kill count
 // keeps whatever status it reached.
-void Map_X1_1::victoryEndGame() {
+void Map_X1_1::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::keepArty);
   showEndingText(Text::T_MISSION_VICTORY);
@@ -422,13 +408,9 @@ Cutscene Map_X1_1::victoryCutscene() {
 
 // The ending function of the keep-alive mission: it runs from the cutscene
 // queue, in the player's turn, so "showCutscenes" stays registered.
-void Map_X1_1::missionFailed() {
+void Map_X1_1::missionFailedSteps() {
   utils.setMissionStatus(missionIds::keepReinforcements, MissionStatus::FAILED);
-  MissionScript::missionFailed();
-}
-
-Cutscene Map_X1_1::missionFailedCutscene() {
-  return Cutscene::of("missionFailed", this, &Map_X1_1::missionFailed);
+  MissionScript::missionFailedSteps();
 }
 
 void registerMap_X1_1(engine::MapRegistry& registry) { registry.add<Map_X1_1>("Map_X1_1"); }

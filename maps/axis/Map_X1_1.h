@@ -143,18 +143,17 @@ class Map_X1_1 : public MissionScript {
 
   // ---- Victory ----
   void startVictoryCutscene();
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat ----
   // The ending function of the keep-alive mission, played by the cutscene queue.
-  void missionFailed() override;
+  void missionFailedSteps() override;
 
  private:
   // The queue's entries, each under the name of the function it plays.
   Cutscene secondaryIntroCutscene();
   Cutscene enemyDestroyedCutscene();
   Cutscene victoryCutscene();
-  Cutscene missionFailedCutscene();
 
   // IN_PROGRESS for a mission not started yet.
 };

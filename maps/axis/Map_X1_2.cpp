@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -38,6 +37,8 @@ Map_X1_2::Map_X1_2(const engine::EngineInterfaces& engine)
   expose("enemySquadDestroyed", &Map_X1_2::enemySquadDestroyed);
   // Queued by reference, and reachable by name like every function of the script.
   expose("startMineCutscene", &Map_X1_2::startMineCutscene);
+  addQueueableCutscenes({mineCutscene(), mineFinishedCutscene(), scoutFinishedCutscene(),
+                         victoryCutscene()});
   expose("mineMissionFinished", &Map_X1_2::mineMissionFinished);
   expose("scoutMissionFinished", &Map_X1_2::scoutMissionFinished);
   expose("startVictoryCutscene", &Map_X1_2::startVictoryCutscene);
@@ -83,23 +84,11 @@ void Map_X1_2::storeValues() {
       storeValue("heavySquadsDiscovered", engine::IntList(heavySquadsToDestroy, 0));
 }
 
-// The order keys stay in the dictionary and are read where used. The cutscene
-// queue, though, is not in the saved game: what it held and had not played yet
-// is queued again from the missions (the briefing first, the victory last), or
-// a game saved in the computer's turn would lose the mine briefing, the end of
-// a secondary mission or the victory itself.
+// The order keys stay in the dictionary and are read where used; the cutscene
+// queue is kept in the saved game itself.
 void Map_X1_2::loadValues() {
   heavySquadsDiscovered = readValue<engine::IntList>("heavySquadsDiscovered");
   heavySquadsDiscovered.resize(heavySquadsToDestroy, 0);
-
-  // Queued at the first computer turn; it opens the mines when it has played.
-  if (sm.getCurrentTurn() >= 1 &&
-      sm.getMissionStatus(missionIds::disarmMines) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(mineCutscene());
-  }
-  requeueReachedEnding(sm, utils, missionIds::disarmMines, mineFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::scoutAll, scoutFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::destroyHeavySquads, victoryCutscene());
 }
 
 void Map_X1_2::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
@@ -149,17 +138,16 @@ void Map_X1_2::startIntroCutscene() {
 }
 
 void Map_X1_2::startTheMission() {
-  // A scouting failed while the intro played stays failed.
-  openMission(missionIds::destroyHeavySquads);
-  openMission(missionIds::scoutAll);
   // Input is free while the intro plays: what was counted meanwhile (the
-  // counts read 0 until now) is kept, or a squad found or destroyed then could
-  // never be made up.
+  // counts read 0 until now) is kept, and a count met then ends its mission at
+  // once. A scouting failed while the intro played stays failed.
   utils.setMissionProgress(missionIds::destroyHeavySquads,
                            sm.getMissionProgress(missionIds::destroyHeavySquads),
                            heavySquadsToDestroy);
   utils.setMissionProgress(missionIds::scoutAll, sm.getMissionProgress(missionIds::scoutAll),
                            heavySquadsToDestroy);
+  openMission(missionIds::destroyHeavySquads, victoryCutscene());
+  openMission(missionIds::scoutAll, scoutFinishedCutscene());
   utils.setMissionProgress(missionIds::disarmMines,
                            sm.getMissionProgress(missionIds::disarmMines), minesToDisarm);
   utils.enablePlayerInteraction();
@@ -189,8 +177,8 @@ void Map_X1_2::startMineCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_2_SECONDARY3_FLAVOR2, 3);
   sm.removeAllMarkers();
   utils.endCutscene();
-  // Three mines before the briefing have ended the mission already.
-  openMission(missionIds::disarmMines);
+  // Three mines before the briefing end the mission at once.
+  openMission(missionIds::disarmMines, mineFinishedCutscene());
   sm.releaseUnit(engineerId);
 }
 
@@ -331,6 +319,7 @@ void Map_X1_2::enemySquadDestroyed(int squadId) {
 
 // The secondary missions keep whatever status they reached.
 void Map_X1_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.setMissionStatus(missionIds::destroyHeavySquads, MissionStatus::ACCOMPLISHED);
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_SUBTITLE_PRAISE_2, 3);

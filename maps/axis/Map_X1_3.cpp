@@ -1,15 +1,19 @@
 #include "maps/axis/Map_X1_3.h"
 
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
 namespace maps {
 
 namespace {
+
+// Two squad ids a wave, one wave a round at most: far above any game's count.
+constexpr int kMaxWavesSpawned = 2 * 10000;
 
 std::string joined(std::string_view a, std::string_view b, std::string_view c = {}) {
   std::string s(a);
@@ -91,6 +95,9 @@ Map_X1_3::Map_X1_3(const engine::EngineInterfaces& engine)
   expose("airfieldMissionFinished", &Map_X1_3::airfieldMissionFinished);
   expose("inTrenchMissionFinished", &Map_X1_3::inTrenchMissionFinished);
   expose("startVictoryCutscene", &Map_X1_3::startVictoryCutscene);
+  addQueueableCutscenes({defPlayerBuildingCutscene(), leaderCutscene(), planeCutscene(),
+                         planeFinishedCutscene(), airfieldFinishedCutscene(),
+                         inTrenchFinishedCutscene()});
 }
 
 void Map_X1_3::onGameStart() {
@@ -171,6 +178,7 @@ void Map_X1_3::storeValues() {
   lastAttackersLSpawnedInRound = storeValue("lastAttackersLSpawnedInRound", -3);
 }
 
+// The cutscene queue is kept in the saved game itself: nothing is queued again.
 void Map_X1_3::loadValues() {
   spawnPlaneIndicatorWest = readValue<int>("spawnPlaneIndicatorWest");
   spawnPlaneIndicatorEast = readValue<int>("spawnPlaneIndicatorEast");
@@ -178,18 +186,20 @@ void Map_X1_3::loadValues() {
   numberOfWavesSpawnedL = readValue<int>("numberOfWavesSpawnedL");
   lastAttackersHqSpawnedInRound = readValue<int>("lastAttackersHqSpawnedInRound");
   lastAttackersLSpawnedInRound = readValue<int>("lastAttackersLSpawnedInRound");
-
-  // The cutscene queue is not in the saved game. A game saved in the computer's
-  // turn would lose the second briefing and the ends of the counted missions
-  // (no further event may come to end them), so what the missions show as due
-  // and not played is queued again.
-  if (sm.getCurrentTurn() >= 1 &&
-      sm.getMissionStatus(missionIds::defBase) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(defPlayerBuildingCutscene());
+  // An indicator is 1 (raids go on) or 0 (the airfield fell); the wave counts
+  // make squad ids. A damaged save is read within those ranges.
+  for (auto [key, value, low, high] :
+       {std::tuple<std::string_view, int*, int, int>{"spawnPlaneIndicatorWest",
+                                                     &spawnPlaneIndicatorWest, 0, 1},
+        {"spawnPlaneIndicatorEast", &spawnPlaneIndicatorEast, 0, 1},
+        {"numberOfWavesSpawnedHq", &numberOfWavesSpawnedHq, 0, kMaxWavesSpawned},
+        {"numberOfWavesSpawnedL", &numberOfWavesSpawnedL, 0, kMaxWavesSpawned}}) {
+    if (*value >= low && *value <= high) continue;
+    const int kept = *value < low ? low : high;
+    sm.log(joined("saved value ", key, " out of range: ") + std::to_string(*value) +
+           ", read as " + std::to_string(kept));
+    *value = kept;
   }
-  requeueReachedEnding(sm, utils, missionIds::destroyPlanes, planeFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::destroyInDefenses, inTrenchFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::getAirfields, airfieldFinishedCutscene());
 }
 
 void Map_X1_3::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
@@ -247,10 +257,10 @@ void Map_X1_3::startDefPlayerBuildingCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_3_PRIMARY4_FLAVOR2, 5);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_3_PRIMARY4_FLAVOR3, 5);
   utils.endCutscene();
-  // A lost airfield or five kills before this briefing keep their result.
+  // A lost airfield keeps its result; five kills before this briefing end the count at once.
   openMission(missionIds::defBase);
   openMission(missionIds::defAirfield);
-  openMission(missionIds::destroyInDefenses);
+  openMission(missionIds::destroyInDefenses, inTrenchFinishedCutscene());
 }
 
 Cutscene Map_X1_3::defPlayerBuildingCutscene() {
@@ -357,9 +367,9 @@ void Map_X1_3::startPlaneCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_3_PRIMARY3_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_3_PRIMARY3_FLAVOR2, 5);
   utils.endCutscene();
-  // Planes and airfields count from the start: either may be done already.
-  openMission(missionIds::getAirfields);
-  openMission(missionIds::destroyPlanes);
+  // Planes and airfields count from the start: either may be done already, and ends at once.
+  openMission(missionIds::getAirfields, airfieldFinishedCutscene());
+  openMission(missionIds::destroyPlanes, planeFinishedCutscene());
 }
 
 Cutscene Map_X1_3::planeCutscene() {
@@ -484,10 +494,14 @@ void Map_X1_3::spawnPlaneWave(std::string_view side, int squadId) {
   sm.removeTrigger(joined("spawnPlaneWave", side));
   const PlaneSide values = planeSide(side);
   const auto& row = values.units[sm.randomInt(1, 3) - 1];
+  int placed = 0;
   for (std::size_t i = 0; i < row.size() && i < values.tiles.size(); ++i) {
-    sm.spawnUnit(1, row[i], values.tiles[i].x, values.tiles[i].y, squadId);
+    if (sm.spawnUnit(1, row[i], values.tiles[i].x, values.tiles[i].y, squadId)) ++placed;
   }
   giveAttackOrders(squadId, baseX, baseY);
+  // A raid that placed no plane has no squad to lose, so nothing would re-arm the
+  // side: it tries again an interval later.
+  if (placed == 0) planeWaveDestroyed(side);
 }
 
 void Map_X1_3::planeWaveDestroyed(std::string_view side) {
@@ -560,6 +574,7 @@ void Map_X1_3::startSideAttack() {
 // =============================================================================================
 
 void Map_X1_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_3_VICTORY_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X1_3_VICTORY_FLAVOR2, 3);
@@ -569,7 +584,7 @@ void Map_X1_3::startVictoryCutscene() {
 }
 
 // The base held to the end; the own airfield too, unless it was lost.
-void Map_X1_3::victoryEndGame() {
+void Map_X1_3::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::defBase);
   utils.missionCheckerAccomplish(missionIds::defAirfield);

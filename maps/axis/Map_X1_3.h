@@ -238,7 +238,7 @@ class Map_X1_3 : public MissionScript {
 
   // ---- Victory ----
   void startVictoryCutscene();
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
  private:
   // A plane side's values, picked by its side word.

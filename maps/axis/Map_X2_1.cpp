@@ -5,7 +5,6 @@
 #include <string>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -26,7 +25,11 @@ Map_X2_1::Map_X2_1(const engine::EngineInterfaces& engine)
           {missionIds::findTanks, false, Text::T_CAMP_X2_1_SECONDARY1, 50},
       },
       brokenTankIds(startingBrokenTankIds.begin(), startingBrokenTankIds.end()),
-      brokenTankMaxHp(startingBrokenTankIds.size(), UNSET) {
+      brokenTankMaxHp(startingBrokenTankIds.size(), UNSET),
+      scenesPlayed(sm, "discoveryScenesPlayed") {
+  addQueueableCutscenes({enemyAtFirstOutpostCutscene(), nearThirdOutpostCutscene(),
+                         defenderFinishedCutscene(), clearThirdFinishedCutscene(),
+                         findtankFinishedCutscene()});
   exposeShowCutscenes();
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::X_LEADER_CAR);
@@ -138,6 +141,7 @@ void Map_X2_1::storeValues() {
   brokenTankMaxHp = storeValue("brokenTankMaxHp", brokenTankMaxHp);
   brokenTankIds = storeValue("brokenTankIds", brokenTankIds);
   firstTankFound = storeValue("firstTankFound", false);
+  scenesPlayed.store();
 }
 
 // Reads the values only: the healths were lowered at the start of the game
@@ -148,12 +152,7 @@ void Map_X2_1::loadValues() {
   brokenTankIds = readValue<engine::IntList>("brokenTankIds");
   brokenTankMaxHp = readValue<engine::IntList>("brokenTankMaxHp");
   firstTankFound = readValue<bool>("firstTankFound");
-
-  // The cutscene queue is not in the saved game: an ending that was due and
-  // not played yet would be lost with it.
-  requeueReachedEnding(sm, utils, missionIds::destroyDefenders, defenderFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::clear3, clearThirdFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::findTanks, findtankFinishedCutscene());
+  scenesPlayed.load();
 }
 
 void Map_X2_1::addAiOrders(int squadId, const engine::Value& /*mainOrder*/,
@@ -222,7 +221,14 @@ std::pair<int, int> Map_X2_1::posSafetyCheck(int tileX, int tileY, int /*outpost
   return {fallbackX, fallbackY};
 }
 
+bool Map_X2_1::firstRunOfScene(int missionId) {
+  if (scenesPlayed.add(missionId)) return true;
+  sm.log("scene of mission " + std::to_string(missionId) + " has played");
+  return false;
+}
+
 void Map_X2_1::enemyAtFirstOutpost(int tileX, int tileY) {
+  if (!firstRunOfScene(missionIds::destroyDefenders)) return;
   sm.removeTrigger("enemyAtFirstOutpost");
   sm.removeTrigger("enemyAtFirstOutpostGA");
   const auto [returnX, returnY] = posSafetyCheck(tileX, tileY, 1);
@@ -236,8 +242,8 @@ void Map_X2_1::enemyAtFirstOutpost(int tileX, int tileY) {
   sm.moveCameraEx(returnX, returnY, 0.7, 3, true);
   utils.hideDialogue();
   utils.endCutscene();
-  // Eleven kills before the scene have ended the mission already.
-  openMission(missionIds::destroyDefenders);
+  // Eleven kills before the scene have ended the mission already, or end it now.
+  openMission(missionIds::destroyDefenders, defenderFinishedCutscene());
 }
 
 Cutscene Map_X2_1::enemyAtFirstOutpostCutscene() {
@@ -245,6 +251,7 @@ Cutscene Map_X2_1::enemyAtFirstOutpostCutscene() {
 }
 
 void Map_X2_1::nearFirstOutpost(int /*tileX*/, int /*tileY*/) {
+  if (!firstRunOfScene(missionIds::rebuild1)) return;
   sm.removeTrigger("nearFirstOutpost");
   sm.removeTrigger("nearFirstOutpostGA");
   nearFirstOutpostSeen = storeValue("nearFirstOutpostSeen", true);
@@ -263,6 +270,7 @@ void Map_X2_1::nearFirstOutpost(int /*tileX*/, int /*tileY*/) {
 }
 
 void Map_X2_1::nearSecondOutpost(int tileX, int tileY) {
+  if (!firstRunOfScene(missionIds::capture2)) return;
   sm.removeTrigger("nearSecondOutpost");
   sm.removeTrigger("nearSecondOutpostGA");
   nearOutpostFunction(tileX, tileY, 19, 7, Text::T_CAMP_X2_1_PRIMARY1_FLAVOR4,
@@ -270,6 +278,7 @@ void Map_X2_1::nearSecondOutpost(int tileX, int tileY) {
 }
 
 void Map_X2_1::nearThirdOutpost(int tileX, int tileY) {
+  if (!firstRunOfScene(missionIds::clear3)) return;
   sm.removeTrigger("nearThirdOutpost");
   sm.removeTrigger("nearThirdOutpostGA");
   const auto [returnX, returnY] = posSafetyCheck(tileX, tileY, 3);
@@ -306,8 +315,13 @@ void Map_X2_1::nearOutpostFunction(int tileX, int tileY, int targetX, int target
   sm.moveCameraEx(tileX, tileY, 0.7, 2, false);
   utils.displaySubtitleWithDuration(secondSubtitle, 4);
   utils.endCutscene();
-  // A capture or eight kills before the scene have ended the mission already.
-  openMission(missionId);
+  // A capture or eight kills before the scene have ended the mission already;
+  // eight counted before the intro's maximum was set end it now.
+  if (missionId == missionIds::clear3) {
+    openMission(missionId, clearThirdFinishedCutscene());
+  } else {
+    openMission(missionId);
+  }
 }
 
 bool Map_X2_1::scoutMissionUpdate() {
@@ -331,12 +345,15 @@ void Map_X2_1::onEnemyAttacked(const engine::UnitPtr& attacker, int /*isAoe*/,
   const engine::UnitPtr& enemy = attacker && attacker->getPlayerId() == 1 ? attacker : defender;
   if (!enemy) return;
   const int squadId = enemy->getSquadId();
+  // A scene that has started (it opens its mission only after its waits) is not queued again.
   if (isFirstOutpostDefender(squadId)) {
-    if (sm.getMissionStatus(missionIds::destroyDefenders) == MissionStatus::NOT_STARTED) {
+    if (sm.getMissionStatus(missionIds::destroyDefenders) == MissionStatus::NOT_STARTED &&
+        !scenesPlayed.contains(missionIds::destroyDefenders)) {
       utils.addCutsceneToQueue(enemyAtFirstOutpostCutscene());
     }
   } else if (isThirdOutpostGarrison(squadId)) {
-    if (sm.getMissionStatus(missionIds::clear3) == MissionStatus::NOT_STARTED) {
+    if (sm.getMissionStatus(missionIds::clear3) == MissionStatus::NOT_STARTED &&
+        !scenesPlayed.contains(missionIds::clear3)) {
       utils.addCutsceneToQueue(nearThirdOutpostCutscene());
     }
   }
@@ -422,7 +439,7 @@ void Map_X2_1::initRebuildMission() {
                               "disableDepotInteraction");
   sm.addOnUnitDeselectedTrigger(0, -1, rebuildOutpost, "enableInteraction",
                                 "enableDepotInteraction");
-  utils.setMissionStatus(missionIds::rebuild1, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::rebuild1);
 }
 
 void Map_X2_1::onDepotRepaired(const engine::UnitPtr& supplier, const engine::UnitPtr& depot) {
@@ -486,7 +503,7 @@ void Map_X2_1::onTankFound(const engine::UnitPtr& discoverer, const engine::Unit
     utils.displaySubtitleWithDuration(Text::T_CAMP_X2_1_SECONDARY1_FLAVOR2, 5);
     utils.displaySubtitleWithDuration(Text::T_CAMP_X2_1_SECONDARY1_FLAVOR3, 5);
     utils.endCutscene();
-    openMission(missionIds::findTanks);
+    openMission(missionIds::findTanks, findtankFinishedCutscene());
   } else {
     sm.moveCameraEx(x, y, 0.7, 1, true);
     utils.endCutscene();
@@ -546,6 +563,8 @@ void Map_X2_1::enableInteraction() {
 // =============================================================================================
 
 void Map_X2_1::startVictoryCutscene() {
+  // The last two objectives may both reach the victory test; the leader car's loss may come first.
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X2_1_VICTORY_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X2_1_VICTORY_FLAVOR2, 4);

@@ -14,7 +14,8 @@
 // is defeat.
 //
 // Saved: the depot's full health, the broken tanks' ids (a copy's id takes
-// its original's place) and full healths, and two flags.
+// its original's place) and full healths, two flags, and the discovery scenes
+// that have started.
 #pragma once
 
 #include <array>
@@ -131,6 +132,9 @@ class Map_X2_1 : public MissionScript {
   engine::IntList brokenTankIds;
   engine::IntList brokenTankMaxHp;
   bool firstTankFound = false;
+  // The discovery scenes that have started, by the mission each opens: a scene
+  // queued by a fight while its area's run still plays does not run again.
+  CountedOnce scenesPlayed;
 
   // ---- Initialisation ----
   void onGameStart();
@@ -162,6 +166,7 @@ class Map_X2_1 : public MissionScript {
                            std::string_view firstSubtitle, std::string_view secondSubtitle,
                            int missionId);
   bool scoutMissionUpdate();
+  bool firstRunOfScene(int missionId);
 
   // ---- Outpost missions ----
   void onEnemyAttacked(const engine::UnitPtr& attacker, int isAoe,

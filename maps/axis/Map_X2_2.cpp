@@ -48,6 +48,9 @@ Map_X2_2::Map_X2_2(const engine::EngineInterfaces& engine)
                             Units::X_INFANTRY_ENGINEER, Units::X_INFANTRY_AT},
       playerReinforcements2{Units::X_TANK_MEDIUM_PANZER_III, Units::X_INFANTRY_MG,
                             Units::X_ARTILLERY_MORTAR, Units::X_INFANTRY_MG} {
+  addQueueableCutscenes({secondaryIntroCutscene(), scheduledEntry(4), scheduledEntry(7),
+                         scheduledEntry(lastRound), failDepotCutscene(), failAirfieldCutscene(),
+                         victoryCutscene()});
   // The waves find their units and tiles by a name made of the table number and side.
   exposeTable("spawnTilesN", spawnTilesN);
   exposeTable("spawnTilesS", spawnTilesS);
@@ -134,11 +137,13 @@ void Map_X2_2::startIntroCutscene() {
 }
 
 void Map_X2_2::startTheMission() {
-  utils.setMissionStatus(missionIds::survive, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::survive);
   // The attackers are counted from the first wave on, but the mission stays
-  // closed and silent until the mop-up.
+  // closed and silent until the mop-up. A turn ended during the intro has
+  // placed waves already: their count is kept.
   sm.setMissionReverseCount(missionIds::defeatAttackers, true);
-  utils.setMissionProgress(missionIds::defeatAttackers, 0, 0);
+  utils.setMissionProgress(missionIds::defeatAttackers,
+                           sm.getMissionProgress(missionIds::defeatAttackers), 0);
   utils.enablePlayerInteraction();
 }
 
@@ -204,15 +209,13 @@ Cutscene Map_X2_2::scheduledEntry(int roundId) {
 }
 
 void Map_X2_2::spawnWaveSouth() {
-  spawnWave(nextSquadS, "S");
-  nextSquadS += 2;
-  storeValue("nextSquadS", nextSquadS);
+  spawnWave(nextSquadS.get(), "S");
+  nextSquadS.set(nextSquadS.get() + 2);
 }
 
 void Map_X2_2::spawnWaveNorth() {
-  spawnWave(nextSquadN, "N");
-  nextSquadN += 2;
-  storeValue("nextSquadN", nextSquadN);
+  spawnWave(nextSquadN.get(), "N");
+  nextSquadN.set(nextSquadN.get() + 2);
 }
 
 void Map_X2_2::spawnWave(int squadId, std::string_view side) {
@@ -354,7 +357,7 @@ void Map_X2_2::startAlmostDoneCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X2_2_PRIMARY2_FLAVOR2, 5);
   utils.endCutscene();
   showProgress = storeValue("showProgress", true);
-  utils.setMissionStatus(missionIds::defeatAttackers, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::defeatAttackers);
   // Every attacker may be gone already: no further loss would come to end the map.
   queueVictoryIfNoAttackerLeft();
 }
@@ -372,13 +375,12 @@ void Map_X2_2::queueVictoryIfNoAttackerLeft() {
 
 void Map_X2_2::onDepotDestroyed() {
   sm.removeTrigger("onDepotDestroyed");
-  utils.addCutsceneToQueue(Cutscene::of("failDepotMission", this, &Map_X2_2::failDepotMission));
+  utils.addCutsceneToQueue(failDepotCutscene());
 }
 
 void Map_X2_2::onAirfieldDestroyed() {
   sm.removeTrigger("onAirfieldDestroyed");
-  utils.addCutsceneToQueue(
-      Cutscene::of("failAirfieldMission", this, &Map_X2_2::failAirfieldMission));
+  utils.addCutsceneToQueue(failAirfieldCutscene());
 }
 
 void Map_X2_2::failDepotMission() {
@@ -389,11 +391,20 @@ void Map_X2_2::failAirfieldMission() {
   utils.setMissionStatus(missionIds::defAirfield, MissionStatus::FAILED);
 }
 
+Cutscene Map_X2_2::failDepotCutscene() {
+  return Cutscene::of("failDepotMission", this, &Map_X2_2::failDepotMission);
+}
+
+Cutscene Map_X2_2::failAirfieldCutscene() {
+  return Cutscene::of("failAirfieldMission", this, &Map_X2_2::failAirfieldMission);
+}
+
 // =============================================================================================
 // Victory
 // =============================================================================================
 
 void Map_X2_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.setMissionStatus(missionIds::defeatAttackers, MissionStatus::ACCOMPLISHED);
   utils.setMissionStatus(missionIds::survive, MissionStatus::ACCOMPLISHED);
   utils.startCutscene();
@@ -409,7 +420,7 @@ Cutscene Map_X2_2::victoryCutscene() {
 }
 
 // The depot and the airfield count as defended unless they were lost.
-void Map_X2_2::victoryEndGame() {
+void Map_X2_2::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::defDepot);
   utils.missionCheckerAccomplish(missionIds::defAirfield);
@@ -425,25 +436,15 @@ void Map_X2_2::victoryEndGame() {
 // =============================================================================================
 
 void Map_X2_2::storeValues() {
-  nextSquadN = storeValue("nextSquadN", 1);
-  nextSquadS = storeValue("nextSquadS", 2);
+  nextSquadN.store();
+  nextSquadS.store();
   showProgress = storeValue("showProgress", false);
 }
 
 void Map_X2_2::loadValues() {
-  nextSquadN = readValue<int>("nextSquadN");
-  nextSquadS = readValue<int>("nextSquadS");
+  nextSquadN.load();
+  nextSquadS.load();
   showProgress = readValue<bool>("showProgress");
-  // The cutscene queue is not saved. A game saved in the computer's turn lost
-  // what that turn's start queued for the player; without the mop-up, the map
-  // could never end.
-  if (sm.getCurrentTurn() % 2 == 1) {
-    const int round = sm.getCurrentRound();
-    if (round == 0) utils.addCutsceneToQueue(secondaryIntroCutscene());
-    if (Cutscene entry = scheduledEntry(round)) utils.addCutsceneToQueue(entry);
-  }
-  // So was a victory due when the game was saved.
-  queueVictoryIfNoAttackerLeft();
 }
 
 void registerMap_X2_2(engine::MapRegistry& registry) { registry.add<Map_X2_2>("Map_X2_2"); }

@@ -112,8 +112,11 @@ class Map_X2_2 : public MissionScript {
   }};
 
   // ---- Saved values ----
-  int nextSquadN = 1;
-  int nextSquadS = 2;
+  // The next wave's squad on each side; a damaged save reads back within the waves' squads.
+  Saved<int> nextSquadN{sm, "nextSquadN", 1,
+                        SavedRange{1, 1 + 2 * static_cast<int>(northWaveRounds.size())}};
+  Saved<int> nextSquadS{sm, "nextSquadS", 2,
+                        SavedRange{2, 2 + 2 * static_cast<int>(southWaveRounds.size())}};
   bool showProgress = false;
 
   // ---- Initialisation ----
@@ -164,12 +167,14 @@ class Map_X2_2 : public MissionScript {
 
   // ---- Victory ----
   void startVictoryCutscene();
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
  private:
   // The queued entries, named as the functions they play.
   Cutscene secondaryIntroCutscene();
   Cutscene victoryCutscene();
+  Cutscene failDepotCutscene();
+  Cutscene failAirfieldCutscene();
   // The entry the schedule queues for the player in that round; empty for none.
   Cutscene scheduledEntry(int roundId);
 

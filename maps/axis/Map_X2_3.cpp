@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shared/constants.h"
-#include "shared/resume_requeue.h"
 #include "shared/text.h"
 #include "shared/units.h"
 
@@ -60,6 +59,9 @@ Map_X2_3::Map_X2_3(const engine::EngineInterfaces& engine)
           {Units::L_PLANE_FIGHTER_LIGHT_SPITFIRE},
           {Units::L_PLANE_FIGHTER_LIGHT_MUSTANG},
       } {
+  addQueueableCutscenes({roadblockCutscene(), leaderCutscene(), airfieldCutscene(),
+                         roadblockFinishedCutscene(), leaderFinishedCutscene(),
+                         basesFinishedCutscene(), airfieldFinishedCutscene()});
   exposeShowCutscenes();
   exposeStandardEndings();
   exposeAttackedWarning("showAttackedWarning", Units::X_LEADER_CAR);
@@ -145,11 +147,10 @@ void Map_X2_3::setTriggers() {
 void Map_X2_3::storeValues() {
   spawnPlaneIndicatorWest = storeValue("spawnPlaneIndicatorWest", 1);
   spawnPlaneIndicatorNorth = storeValue("spawnPlaneIndicatorNorth", 1);
-  roadblockSouthCounter = storeValue("roadblockSouthCounter", 0);
-  roadblockNorthCounter = storeValue("roadblockNorthCounter", 0);
+  roadblockSouthCounter.store();
+  roadblockNorthCounter.store();
   leaderCutsceneShown = storeValue("leaderCutsceneShown", false);
   roadblockCutsceneShown = storeValue("roadblockCutsceneShown", false);
-  airfieldCutsceneShown = storeValue("airfieldCutsceneShown", false);
   capturedBaseIds.clear();
   storeIntList("capturedBaseIds", capturedBaseIds);
 }
@@ -157,32 +158,11 @@ void Map_X2_3::storeValues() {
 void Map_X2_3::loadValues() {
   spawnPlaneIndicatorWest = readValue<int>("spawnPlaneIndicatorWest");
   spawnPlaneIndicatorNorth = readValue<int>("spawnPlaneIndicatorNorth");
-  roadblockSouthCounter = readValue<int>("roadblockSouthCounter");
-  roadblockNorthCounter = readValue<int>("roadblockNorthCounter");
+  roadblockSouthCounter.load();
+  roadblockNorthCounter.load();
   leaderCutsceneShown = readValue<bool>("leaderCutsceneShown");
   roadblockCutsceneShown = readValue<bool>("roadblockCutsceneShown");
-  airfieldCutsceneShown = readValue<bool>("airfieldCutsceneShown");
   capturedBaseIds = readIntList("capturedBaseIds");
-
-  // The cutscene queue is not in the saved game. What a save in the computer's
-  // turn would lose for good is queued again: the roadblock and airfield
-  // briefings (queued, their mission never opened), the leader's end (the
-  // leader is gone, the mission open) and the ends of the counted missions.
-  if (roadblockCutsceneShown &&
-      sm.getMissionStatus(missionIds::destroyRoadblock) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(roadblockCutscene());
-  }
-  if (airfieldCutsceneShown &&
-      sm.getMissionStatus(missionIds::capAirfields) == MissionStatus::NOT_STARTED) {
-    utils.addCutsceneToQueue(airfieldCutscene());
-  }
-  if (sm.getMissionStatus(missionIds::defeatLeader) == MissionStatus::IN_PROGRESS &&
-      !units.getUnitById(enemyLeaderId)) {
-    utils.addCutsceneToQueue(leaderFinishedCutscene());
-  }
-  requeueReachedEnding(sm, utils, missionIds::destroyRoadblock, roadblockFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::capAirfields, airfieldFinishedCutscene());
-  requeueReachedEnding(sm, utils, missionIds::capBases, basesFinishedCutscene());
 }
 
 // =============================================================================================
@@ -204,9 +184,8 @@ void Map_X2_3::startIntroCutscene() {
 }
 
 void Map_X2_3::startTheMission() {
-  openMission(missionIds::capBases);
-  openMission(missionIds::defeatLeader);
-  // Counted from the start of the game: what was counted while the intro played keeps.
+  // Counted from the start of the game: what was counted while the intro played keeps,
+  // and the bases all taken by then end their mission as it opens.
   utils.setMissionProgress(missionIds::capBases, sm.getMissionProgress(missionIds::capBases),
                            basesToCap);
   utils.setMissionProgress(missionIds::capAirfields,
@@ -214,6 +193,8 @@ void Map_X2_3::startTheMission() {
   utils.setMissionProgress(missionIds::destroyRoadblock,
                            sm.getMissionProgress(missionIds::destroyRoadblock),
                            roadblocksToDestroy);
+  openMission(missionIds::capBases, basesFinishedCutscene());
+  openMission(missionIds::defeatLeader);
   utils.enablePlayerInteraction();
 }
 
@@ -267,9 +248,13 @@ void Map_X2_3::spawnPlaneWave(std::string_view side, int squadId, int rows) {
   sm.removeTrigger(joined("spawnPlaneWave", side));
   const PlaneSide values = planeSide(side);
   const auto& row = values.units[sm.randomInt(1, rows) - 1];
+  int placed = 0;
   for (std::size_t i = 0; i < row.size() && i < values.tiles.size(); ++i) {
-    sm.spawnUnit(1, row[i], values.tiles[i].x, values.tiles[i].y, squadId);
+    if (sm.spawnUnit(1, row[i], values.tiles[i].x, values.tiles[i].y, squadId)) ++placed;
   }
+  // A wave that placed no plane has no loss to schedule the next: it tries
+  // again an interval later.
+  if (placed == 0) planeWaveDestroyed(side);
 }
 
 void Map_X2_3::planeWaveDestroyed(std::string_view side) {
@@ -372,8 +357,9 @@ void Map_X2_3::startRoadblockCutscene() {
   sm.moveCameraEx(playerTile.x, playerTile.y, 0.7, 2, true);
   utils.hideDialogue();
   utils.endCutscene();
-  // Both roadblocks may be down by now: an ended mission keeps its status.
-  openMission(missionIds::destroyRoadblock);
+  // Both roadblocks may be down by now: an ended mission keeps its status, and
+  // one counted before the intro set its maximum ends now.
+  openMission(missionIds::destroyRoadblock, roadblockFinishedCutscene());
   sm.releaseUnit(playerId);
   sm.releaseUnit(enemyId);
 }
@@ -426,12 +412,10 @@ Cutscene Map_X2_3::leaderCutscene() {
 
 void Map_X2_3::onRoadblockSquadDestroyed(int squadId) {
   if (squadId >= enemySquadIds::roadblockSouth && squadId <= enemySquadIds::roadblockSouthBarrier) {
-    roadblockSouthCounter = roadblockProgress(roadblockSouthCounter);
-    storeValue("roadblockSouthCounter", roadblockSouthCounter);
+    roadblockSouthCounter.set(roadblockProgress(roadblockSouthCounter.get()));
   } else if (squadId >= enemySquadIds::roadblockNorth &&
              squadId <= enemySquadIds::roadblockNorthBarrier) {
-    roadblockNorthCounter = roadblockProgress(roadblockNorthCounter);
-    storeValue("roadblockNorthCounter", roadblockNorthCounter);
+    roadblockNorthCounter.set(roadblockProgress(roadblockNorthCounter.get()));
   }
 }
 
@@ -506,7 +490,6 @@ Cutscene Map_X2_3::basesFinishedCutscene() {
 
 void Map_X2_3::onEnemyPlaneAttacked() {
   sm.removeTrigger("onEnemyPlaneAttacked");
-  airfieldCutsceneShown = storeValue("airfieldCutsceneShown", true);
   utils.addCutsceneToQueue(airfieldCutscene());
 }
 
@@ -515,8 +498,9 @@ void Map_X2_3::startAirfieldMissionCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X2_3_SECONDARY2_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X2_3_SECONDARY2_FLAVOR2, 5);
   utils.endCutscene();
-  // Both airfields may be taken by now: an ended mission keeps its status.
-  openMission(missionIds::capAirfields);
+  // Both airfields may be taken by now: an ended mission keeps its status, and
+  // one counted before the intro set its maximum ends now.
+  openMission(missionIds::capAirfields, airfieldFinishedCutscene());
 }
 
 Cutscene Map_X2_3::airfieldCutscene() {
@@ -568,6 +552,7 @@ void Map_X2_3::checkForVictory() {
 }
 
 void Map_X2_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X2_3_VICTORY_FLAVOR1, 5);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X2_3_VICTORY_FLAVOR2, 6);

@@ -122,11 +122,13 @@ class Map_X2_3 : public MissionScript {
   // ---- Saved values ----
   int spawnPlaneIndicatorWest = 1;
   int spawnPlaneIndicatorNorth = 1;
-  int roadblockSouthCounter = 0;
-  int roadblockNorthCounter = 0;
+  // The squads of each roadblock destroyed; a damaged save reads back within the squads.
+  Saved<int> roadblockSouthCounter{sm, "roadblockSouthCounter", 0,
+                                   SavedRange{0, roadblockSquadCount}};
+  Saved<int> roadblockNorthCounter{sm, "roadblockNorthCounter", 0,
+                                   SavedRange{0, roadblockSquadCount}};
   bool leaderCutsceneShown = false;
   bool roadblockCutsceneShown = false;
-  bool airfieldCutsceneShown = false;
   engine::IntList capturedBaseIds;
 
   // ---- Initialisation ----

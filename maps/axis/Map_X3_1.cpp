@@ -7,6 +7,8 @@ namespace maps {
 using engine::UnitPtr;
 
 Map_X3_1::Map_X3_1(const engine::EngineInterfaces& engine) : MissionScript("Map_X3_1", engine) {
+  addQueueableCutscenes({bomberWarningCutscene(), bombingCutscene(), victoryCutscene(),
+                         bunkerMissionCutscene(), failBunkerCutscene(), mineMissionCutscene()});
   expose("onGameStart", &Map_X3_1::onGameStart);
   expose("loadValues", &Map_X3_1::loadValues);
   expose("startIntroCutscene", &Map_X3_1::startIntroCutscene);
@@ -95,8 +97,8 @@ void Map_X3_1::startIntroCutscene() {
 
 // The last line counts from the start, though it opens only at the fall-back.
 void Map_X3_1::startTheMission() {
-  sm.setMissionStatus(missionIds::protectNBarricade, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::protectSBarricade, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::protectNBarricade);
+  openMission(missionIds::protectSBarricade);
   setProgressAndReverse(missionIds::protectNBarricade, 2);
   setProgressAndReverse(missionIds::protectSBarricade, 2);
   setProgressAndReverse(missionIds::protectLastLine, 3);
@@ -132,25 +134,34 @@ void Map_X3_1::onEnemyTurnStart(int /*playerId*/, int /*turnId*/, int roundId) {
     }
   }
   if (roundId == 6) {
-    utils.addCutsceneToQueue(Cutscene::of("startBomberWarningCutscene", this,
-                                          &Map_X3_1::startBomberWarningCutscene));
+    utils.addCutsceneToQueue(bomberWarningCutscene());
   } else if (roundId == 8) {
-    utils.addCutsceneToQueue(
-        Cutscene::of("startBombingCutscene", this, &Map_X3_1::startBombingCutscene));
+    utils.addCutsceneToQueue(bombingCutscene());
   } else if (roundId == 18) {
-    utils.addCutsceneToQueue(
-        Cutscene::of("startVictoryCutscene", this, &Map_X3_1::startVictoryCutscene));
+    utils.addCutsceneToQueue(victoryCutscene());
   }
 }
 
+Cutscene Map_X3_1::bomberWarningCutscene() {
+  return Cutscene::of("startBomberWarningCutscene", this, &Map_X3_1::startBomberWarningCutscene);
+}
+
+Cutscene Map_X3_1::bombingCutscene() {
+  return Cutscene::of("startBombingCutscene", this, &Map_X3_1::startBombingCutscene);
+}
+
+Cutscene Map_X3_1::victoryCutscene() {
+  return Cutscene::of("startVictoryCutscene", this, &Map_X3_1::startVictoryCutscene);
+}
+
 void Map_X3_1::spawnWaveNorth() {
-  spawnWave(nextSquadN, "N");
-  nextSquadN = storeValue("nextSquadN", nextSquadN + 2);
+  spawnWave(nextSquadN.get(), "N");
+  nextSquadN.set(nextSquadN.get() + 2);
 }
 
 void Map_X3_1::spawnWaveSouth() {
-  spawnWave(nextSquadS, "S");
-  nextSquadS = storeValue("nextSquadS", nextSquadS + 2);
+  spawnWave(nextSquadS.get(), "S");
+  nextSquadS.set(nextSquadS.get() + 2);
 }
 
 // The waves before the bombing start slowed; later ones must cross the map.
@@ -205,7 +216,7 @@ bool Map_X3_1::checkForBarricade(const std::array<int, N>& ids, int barricadeId,
   for (int id : ids) {
     if (id != barricadeId) continue;
     utils.decrementMissionProgress(missionId);
-    if (sm.getMissionProgress(missionId) <= 0) failedMissionId = missionId;
+    if (sm.getMissionProgress(missionId) <= 0) failedMissionId.set(missionId);
     utils.missionProgressFunction(missionId, transitionToFailCutscene());
     return true;
   }
@@ -230,7 +241,7 @@ void Map_X3_1::onBunkerAttacked(const UnitPtr& attacker, int /*isAoe*/, const Un
     sm.storeToDict("bunkerX", engine::DictValue(shown->getX()));
     sm.storeToDict("bunkerY", engine::DictValue(shown->getY()));
   }
-  utils.addCutsceneToQueue(Cutscene::of("startBunkerMission", this, &Map_X3_1::startBunkerMission));
+  utils.addCutsceneToQueue(bunkerMissionCutscene());
 }
 
 void Map_X3_1::prepareBunkerCutscene() {
@@ -238,7 +249,7 @@ void Map_X3_1::prepareBunkerCutscene() {
   sm.removeTrigger("prepareBunkerCutscene");
   sm.storeToDict("bunkerX", engine::DictValue(7));
   sm.storeToDict("bunkerY", engine::DictValue(6));
-  utils.addCutsceneToQueue(Cutscene::of("startBunkerMission", this, &Map_X3_1::startBunkerMission));
+  utils.addCutsceneToQueue(bunkerMissionCutscene());
 }
 
 void Map_X3_1::startBunkerMission() {
@@ -251,13 +262,25 @@ void Map_X3_1::startBunkerMission() {
   utils.markUnit(x, y, 1, 2, 0);
   utils.hideDialogue();
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::keepAllBunkers, MissionStatus::IN_PROGRESS);
+  // A bunker lost while this played has failed the mission: it stays failed.
+  openMission(missionIds::keepAllBunkers);
+}
+
+Cutscene Map_X3_1::bunkerMissionCutscene() {
+  return Cutscene::of("startBunkerMission", this, &Map_X3_1::startBunkerMission);
 }
 
 // The bunker mission fails once: every bunker trigger goes with the first loss.
 void Map_X3_1::onBunkerLost() {
   for (std::size_t i = 1; i <= bunkerIds.size(); ++i) sm.removeTrigger("onBunkerLost" + std::to_string(i));
-  utils.addCutsceneToQueue(Cutscene::of("failBunkerMission", this, &Map_X3_1::failBunkerMission));
+  // A bunker lost before its briefing: the briefing would open a failed mission.
+  sm.removeTrigger("onBunkerAttacked");
+  sm.removeTrigger("prepareBunkerCutscene");
+  utils.addCutsceneToQueue(failBunkerCutscene());
+}
+
+Cutscene Map_X3_1::failBunkerCutscene() {
+  return Cutscene::of("failBunkerMission", this, &Map_X3_1::failBunkerMission);
 }
 
 void Map_X3_1::failBunkerMission() {
@@ -266,22 +289,24 @@ void Map_X3_1::failBunkerMission() {
 
 void Map_X3_1::onMineSet() {
   utils.incrementMissionProgress(missionIds::setMines);
-  utils.missionProgressFunction(missionIds::setMines,
-                                Cutscene::of("mineMissionDone", this, &Map_X3_1::mineMissionDone));
+  utils.missionProgressFunction(missionIds::setMines, mineMissionCutscene());
 }
 
 // Never below 0.
 void Map_X3_1::onMineDisarmed() {
   if (sm.getMissionProgress(missionIds::setMines) <= 0) return;
   utils.decrementMissionProgress(missionIds::setMines);
-  utils.missionProgressFunction(missionIds::setMines,
-                                Cutscene::of("mineMissionDone", this, &Map_X3_1::mineMissionDone));
+  utils.missionProgressFunction(missionIds::setMines, mineMissionCutscene());
 }
 
 void Map_X3_1::mineMissionDone() {
   sm.removeTrigger("onMineSet");
   sm.removeTrigger("onMineDisarmed");
   utils.setMissionStatus(missionIds::setMines, MissionStatus::ACCOMPLISHED);
+}
+
+Cutscene Map_X3_1::mineMissionCutscene() {
+  return Cutscene::of("mineMissionDone", this, &Map_X3_1::mineMissionDone);
 }
 
 // =============================================================================================
@@ -319,8 +344,9 @@ void Map_X3_1::startBomberWarningCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X3_1_PRIMARY1_FLAVOR3, 5);
   utils.endCutscene();
 
-  sm.setMissionStatus(missionIds::protectLastLine, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::setMines, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::protectLastLine);
+  // Mines laid before the fall-back count: four of them end the mission as it opens.
+  openMission(missionIds::setMines, mineMissionCutscene());
   sm.addOnUnitCreatedTrigger(0, Units::N_MINE_LAND, "onMineSet", "onMineSet");
   sm.addOnMineDisamedTrigger(-1, "onMineDisarmed", "onMineDisarmed");
   // The first waves fall back towards where they came from.
@@ -389,6 +415,8 @@ void Map_X3_1::hideBombingArea() {
 // =============================================================================================
 
 void Map_X3_1::startVictoryCutscene() {
+  // A broken line's defeat may have started first.
+  if (!beginEnding(Ending::Victory)) return;
   sm.setMissionStatus(missionIds::protectLastLine, MissionStatus::ACCOMPLISHED);
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X3_1_VICTORY_FLAVOR1, 6);
@@ -398,7 +426,7 @@ void Map_X3_1::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X3_1::victoryEndGame() {
+void Map_X3_1::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::keepAllBunkers);
   resetProgress();
@@ -421,27 +449,22 @@ void Map_X3_1::resetProgress() {
 // =============================================================================================
 
 // Played from the queue: nothing queued behind it plays any more.
-void Map_X3_1::transitionToFail() {
+void Map_X3_1::transitionToFailSteps() {
   sm.removeTrigger(kShowCutscenes);
-  utils.cutsceneTable.clear();
-  utils.progressTable.clear();
+  utils.clearQueue();
   sm.runForPlayer(0, kMissionFailed);
 }
 
-void Map_X3_1::missionFailed() {
+void Map_X3_1::missionFailedSteps() {
   utils.disablePlayerInteraction();
   utils.hideDialogue();
   sm.displaySubtitle(Text::T_MISSION_FAILED);
-  if (failedMissionId != UNSET) utils.setMissionStatus(failedMissionId, MissionStatus::FAILED);
+  const int failed = failedMissionId.get();
+  if (failed != UNSET) utils.setMissionStatus(failed, MissionStatus::FAILED);
   resetProgress();
   sm.wait(4);
   utils.hideDialogue();
   utils.endGame();
-}
-
-Cutscene Map_X3_1::transitionToFailCutscene() {
-  return Cutscene::of<MissionScript>(std::string(kTransitionToFail), this,
-                                     &MissionScript::transitionToFail);
 }
 
 // =============================================================================================
@@ -457,13 +480,15 @@ void Map_X3_1::removeSquads() {}
 // =============================================================================================
 
 void Map_X3_1::storeValues() {
-  nextSquadN = storeValue("nextSquadN", nextSquadN);
-  nextSquadS = storeValue("nextSquadS", nextSquadS);
+  nextSquadN.store();
+  nextSquadS.store();
+  failedMissionId.store();
 }
 
 void Map_X3_1::loadValues() {
-  nextSquadN = readValue<int>("nextSquadN");
-  nextSquadS = readValue<int>("nextSquadS");
+  nextSquadN.load();
+  nextSquadS.load();
+  failedMissionId.load();
 }
 
 void registerMap_X3_1(engine::MapRegistry& registry) { registry.add<Map_X3_1>("Map_X3_1"); }

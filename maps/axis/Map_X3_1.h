@@ -149,7 +149,7 @@ class Map_X3_1 : public MissionScript {
 
   void startVictoryCutscene();
   // The bunkers accomplished unless failed, and the lines' maxima restored.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
   void resetProgress();
 
   // ---- Defeat -------------------------------------------------------------------------------
@@ -157,8 +157,8 @@ class Map_X3_1 : public MissionScript {
   // showAttackedWarning warns of attacks on the barricades. The loss of a line queues
   // transitionToFail, which drops whatever else is queued.
 
-  void transitionToFail() override;
-  void missionFailed() override;
+  void transitionToFailSteps() override;
+  void missionFailedSteps() override;
 
   // ---- Developer hooks (nothing calls them) -------------------------------------------------
 
@@ -170,14 +170,24 @@ class Map_X3_1 : public MissionScript {
   void storeValues();
   void loadValues();
 
-  int nextSquadN = 1;  // odd ids
-  int nextSquadS = 2;  // even ids
-  // Not saved: the line whose count reached 0, and the tiles the bombing revealed.
-  int failedMissionId = UNSET;
+  // The next wave's squad on each side (eight north waves, nine south ones); a
+  // damaged save reads back within them.
+  Saved<int> nextSquadN{sm, "nextSquadN", 1, SavedRange{1, 17}};  // odd ids
+  Saved<int> nextSquadS{sm, "nextSquadS", 2, SavedRange{2, 20}};  // even ids
+  // The line whose count reached 0, kept so that a defeat queued before a save still
+  // marks it failed; UNSET while every line stands.
+  Saved<int> failedMissionId{sm, "failedMissionId", UNSET,
+                             SavedRange{UNSET, missionIds::protectLastLine}};
+  // Not saved: the tiles the bombing revealed.
   std::vector<Tile> fowRevealPos;
 
  private:
-  Cutscene transitionToFailCutscene();
+  Cutscene bomberWarningCutscene();
+  Cutscene bombingCutscene();
+  Cutscene victoryCutscene();
+  Cutscene bunkerMissionCutscene();
+  Cutscene failBunkerCutscene();
+  Cutscene mineMissionCutscene();
   void orderOldWaves(int x, int y, bool byParity, int radius, int flag);
 };
 

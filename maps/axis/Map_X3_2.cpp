@@ -11,6 +11,8 @@ constexpr std::string_view kPendingRescues = "pendingRescueCompletions";
 }  // namespace
 
 Map_X3_2::Map_X3_2(const engine::EngineInterfaces& engine) : MissionScript("Map_X3_2", engine) {
+  addQueueableCutscenes({findUnitsFinishedCutscene(), finishRescueCutscene(),
+                         engineerFailedCutscene()});
   expose("onGameStart", &Map_X3_2::onGameStart);
   expose("loadValues", &Map_X3_2::loadValues);
   expose("startIntroCutscene", &Map_X3_2::startIntroCutscene);
@@ -150,7 +152,7 @@ void Map_X3_2::startIntroCutscene() {
 
 // The rescues open at their arrivals.
 void Map_X3_2::startTheMission() {
-  sm.setMissionStatus(missionIds::findUnits, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::findUnits);
   utils.setMissionProgress(missionIds::findUnits, 0, alliesToFind);
   utils.enablePlayerInteraction();
 }
@@ -161,17 +163,20 @@ void Map_X3_2::startTheMission() {
 
 // The tail of every arrival but the east camp's: the group's rescue opens, one find counts.
 void Map_X3_2::setEventMissionStates(int firstMissionId, int secondMissionId) {
-  sm.setMissionStatus(firstMissionId, MissionStatus::IN_PROGRESS);
-  if (secondMissionId != -1) sm.setMissionStatus(secondMissionId, MissionStatus::IN_PROGRESS);
+  // A rescue won before its arrival played stays won.
+  openMission(firstMissionId);
+  if (secondMissionId != -1) openMission(secondMissionId);
   utils.incrementMissionProgress(missionIds::findUnits);
-  utils.missionProgressFunction(
-      missionIds::findUnits,
-      Cutscene::of("updateFindUnitMission", this, &Map_X3_2::updateFindUnitMission));
+  utils.missionProgressFunction(missionIds::findUnits, findUnitsFinishedCutscene());
 }
 
 void Map_X3_2::updateFindUnitMission() {
   utils.setMissionStatus(missionIds::findUnits, MissionStatus::ACCOMPLISHED);
   checkForVictory();
+}
+
+Cutscene Map_X3_2::findUnitsFinishedCutscene() {
+  return Cutscene::of("updateFindUnitMission", this, &Map_X3_2::updateFindUnitMission);
 }
 
 void Map_X3_2::onEnemySquadDestroyed(int squadId) {
@@ -245,8 +250,11 @@ void Map_X3_2::onEngineerDestroyed() {
 }
 
 void Map_X3_2::prepEngineerMissionFailed() {
-  utils.addCutsceneToQueue(
-      Cutscene::of("startEngineerMissionFailed", this, &Map_X3_2::startEngineerMissionFailed));
+  utils.addCutsceneToQueue(engineerFailedCutscene());
+}
+
+Cutscene Map_X3_2::engineerFailedCutscene() {
+  return Cutscene::of("startEngineerMissionFailed", this, &Map_X3_2::startEngineerMissionFailed);
 }
 
 void Map_X3_2::startEngineerMissionFailed() {
@@ -372,9 +380,7 @@ void Map_X3_2::nearEastCamp() {
   utils.endCutscene();
 
   utils.incrementMissionProgress(missionIds::findUnits);
-  utils.missionProgressFunction(
-      missionIds::findUnits,
-      Cutscene::of("updateFindUnitMission", this, &Map_X3_2::updateFindUnitMission));
+  utils.missionProgressFunction(missionIds::findUnits, findUnitsFinishedCutscene());
 }
 
 void Map_X3_2::nearSouthCity(int tileX, int tileY) {
@@ -525,6 +531,8 @@ void Map_X3_2::checkForVictory() {
 }
 
 void Map_X3_2::startVictoryCutscene() {
+  // A group lost first has started the defeat.
+  if (!beginEnding(Ending::Victory)) return;
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X3_2_VICTORY_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X3_2_VICTORY_FLAVOR2, 5);
@@ -555,6 +563,7 @@ void Map_X3_2::prepSquadDesroyed(int missionId) {
 }
 
 void Map_X3_2::onSquadDestroyed() {
+  if (!beginEnding(Ending::Defeat)) return;
   const int missionId = readValue<int>("missionId");
   utils.setMissionStatus(missionId, MissionStatus::FAILED);
   missionFailed();
@@ -583,13 +592,21 @@ void Map_X3_2::storeValues() {
   southCityEventCompletion = storeValue("southCityEventCompletion", southCityEventCompletion);
 }
 
-// A rescue completed in the computer's turn waits in the queue, which a save drops: it is
-// queued again from the saved list, so the game stays winnable.
+// A rescue completed in the computer's turn waits in the saved queue; the list says which.
+// Each group counts its two squads: a damaged save reads back within that.
 void Map_X3_2::loadValues() {
-  outpostEventCompletion = readValue<int>("outpostEventCompletion");
-  southCityEventCompletion = readValue<int>("southCityEventCompletion");
+  outpostEventCompletion = checkedSquadCount("outpostEventCompletion");
+  southCityEventCompletion = checkedSquadCount("southCityEventCompletion");
   pendingRescueCompletions = readIntList(kPendingRescues);
-  if (!pendingRescueCompletions.empty()) utils.addCutsceneToQueue(finishRescueCutscene());
+}
+
+int Map_X3_2::checkedSquadCount(engine::ScriptManager::Name key) {
+  const int n = readValue<int>(key, 0);
+  if (n >= 0 && n <= 2) return n;
+  const int kept = n < 0 ? 0 : 2;
+  sm.log("saved value " + std::string(key) + " out of range: " + std::to_string(n) +
+         ", read as " + std::to_string(kept));
+  return kept;
 }
 
 void registerMap_X3_2(engine::MapRegistry& registry) { registry.add<Map_X3_2>("Map_X3_2"); }

@@ -283,6 +283,9 @@ class Map_X3_2 : public MissionScript {
 
  private:
   Cutscene finishRescueCutscene();
+  Cutscene findUnitsFinishedCutscene();
+  Cutscene engineerFailedCutscene();
+  int checkedSquadCount(engine::ScriptManager::Name key);
   void storePendingRescues();
   // The unit of a skirmish list at row (from 1), or -1 when there is none.
   static int rowId(const std::vector<int>& ids, int row);

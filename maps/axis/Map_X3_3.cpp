@@ -1,5 +1,7 @@
 #include "maps/axis/Map_X3_3.h"
 
+#include <algorithm>
+
 #include "shared/constants.h"
 
 namespace maps {
@@ -30,6 +32,9 @@ Map_X3_3::Map_X3_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeStandardEndings();
   exposeShowParameters();
   exposeAttackedWarning("showAttackedWarning", Units::X_LEADER_CAR);
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({sandstormCutscene(), enemySquadsEnding(), barricadesEnding(),
+                         mgNestsEnding()});
 }
 
 // =============================================================================================
@@ -118,15 +123,33 @@ void Map_X3_3::startIntroCutscene() {
   startTheMission();
 }
 
-// The two captures wait for their building to be sighted.
+// The two captures wait for their building to be sighted. What was counted during the
+// intro stays counted, and a count already met ends its mission at once.
 void Map_X3_3::startTheMission() {
-  sm.setMissionStatus(missionIds::defeatEnemies, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::buildBarricades, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::buildMgNests, MissionStatus::IN_PROGRESS);
-  utils.setMissionProgress(missionIds::buildBarricades, 0, barricadesToBuild);
-  utils.setMissionProgress(missionIds::defeatEnemies, 0, squadsToDestroy);
-  utils.setMissionProgress(missionIds::buildMgNests, 0, mgNestsToBuild);
+  openMission(missionIds::defeatEnemies, squadsToDestroy, enemySquadsEnding());
+  openMission(missionIds::buildBarricades, barricadesToBuild, barricadesEnding());
+  openMission(missionIds::buildMgNests, mgNestsToBuild, mgNestsEnding());
   utils.enablePlayerInteraction();
+}
+
+// A count changed before its mission opened waits for the opening: with no maximum set
+// yet, a count at 0 would read as done.
+void Map_X3_3::reportProgress(int missionId, const Cutscene& ending) {
+  if (sm.getMissionStatus(missionId) == MissionStatus::NOT_STARTED) return;
+  utils.missionProgressFunction(missionId, ending);
+}
+
+Cutscene Map_X3_3::enemySquadsEnding() {
+  return Cutscene::of("enemySquadMissionFinished", this, &Map_X3_3::enemySquadMissionFinished);
+}
+Cutscene Map_X3_3::barricadesEnding() {
+  return Cutscene::of("barricadeMissionFinished", this, &Map_X3_3::barricadeMissionFinished);
+}
+Cutscene Map_X3_3::mgNestsEnding() {
+  return Cutscene::of("mgNestMissionFinished", this, &Map_X3_3::mgNestMissionFinished);
+}
+Cutscene Map_X3_3::sandstormCutscene() {
+  return Cutscene::of("startSandstormCutscene", this, &Map_X3_3::startSandstormCutscene);
 }
 
 // =============================================================================================
@@ -156,9 +179,7 @@ int Map_X3_3::partialSquadDestroyed(int counter, const std::string& side) {
 
 void Map_X3_3::countEnemyStep() {
   utils.incrementMissionProgress(missionIds::defeatEnemies);
-  utils.missionProgressFunction(
-      missionIds::defeatEnemies,
-      Cutscene::of("enemySquadMissionFinished", this, &Map_X3_3::enemySquadMissionFinished));
+  reportProgress(missionIds::defeatEnemies, enemySquadsEnding());
 }
 
 void Map_X3_3::enemySquadMissionFinished() {
@@ -184,7 +205,7 @@ void Map_X3_3::onAirfieldSeen(const UnitPtr& discoveringUnit, const UnitPtr& dis
     sm.moveCameraEx(discoveringUnit->getX(), discoveringUnit->getY(), 0.7, 3, true);
   }
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::capAirfield, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::capAirfield);  // a capture before the sighting stays accomplished
   sm.releaseUnit(seerId);
   sm.releaseUnit(seenId);
 }
@@ -202,7 +223,7 @@ void Map_X3_3::onOutpostSeen(const UnitPtr& discoveringUnit, const UnitPtr& disc
     sm.moveCameraEx(discoveringUnit->getX(), discoveringUnit->getY(), 0.7, 3, true);
   }
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::capOutpost, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::capOutpost);
   sm.releaseUnit(seerId);
   sm.releaseUnit(seenId);
 }
@@ -252,9 +273,7 @@ void Map_X3_3::onBarricadeBuilt(const UnitPtr& barricade) {
   for (const Tile& t : barricadeTiles) {
     if (!(t == at)) continue;
     utils.incrementMissionProgress(missionIds::buildBarricades);
-    utils.missionProgressFunction(
-        missionIds::buildBarricades,
-        Cutscene::of("barricadeMissionFinished", this, &Map_X3_3::barricadeMissionFinished));
+    reportProgress(missionIds::buildBarricades, barricadesEnding());
     barricadeIds.push_back(id);
     storeBarricades();
     logDashes("table size: " + std::to_string(barricadeIds.size()));
@@ -273,9 +292,7 @@ void Map_X3_3::onBarricadeDestroyed(const UnitPtr& barricade) {
     if (barricadeIds[i] != id) continue;
     logDashes("found");
     utils.decrementMissionProgress(missionIds::buildBarricades);
-    utils.missionProgressFunction(
-        missionIds::buildBarricades,
-        Cutscene::of("barricadeMissionFinished", this, &Map_X3_3::barricadeMissionFinished));
+    reportProgress(missionIds::buildBarricades, barricadesEnding());
     barricadeIds.erase(barricadeIds.begin() + static_cast<std::ptrdiff_t>(i));
     storeBarricades();
     break;
@@ -293,19 +310,18 @@ void Map_X3_3::barricadeMissionFinished() {
   checkForVictory();
 }
 
-// Nests count whoever owns them, and a lost one counts down, below 0 too.
-void Map_X3_3::onMgNestBuilt() {
+// Only the player's own nests count (the triggers hear every side's), and a lost one
+// counts down, below 0 too.
+void Map_X3_3::onMgNestBuilt(const UnitPtr& nest) {
+  if (!nest || nest->getPlayerId() != 0) return;
   utils.incrementMissionProgress(missionIds::buildMgNests);
-  utils.missionProgressFunction(
-      missionIds::buildMgNests,
-      Cutscene::of("mgNestMissionFinished", this, &Map_X3_3::mgNestMissionFinished));
+  reportProgress(missionIds::buildMgNests, mgNestsEnding());
 }
 
-void Map_X3_3::onMgNestDestroyed() {
+void Map_X3_3::onMgNestDestroyed(const UnitPtr& nest) {
+  if (!nest || nest->getPlayerId() != 0) return;
   utils.decrementMissionProgress(missionIds::buildMgNests);
-  utils.missionProgressFunction(
-      missionIds::buildMgNests,
-      Cutscene::of("mgNestMissionFinished", this, &Map_X3_3::mgNestMissionFinished));
+  reportProgress(missionIds::buildMgNests, mgNestsEnding());
 }
 
 void Map_X3_3::mgNestMissionFinished() {
@@ -320,8 +336,7 @@ void Map_X3_3::mgNestMissionFinished() {
 
 void Map_X3_3::prepareSandstormCutscene() {
   sm.removeTrigger("prepareSandstormCutscene");
-  utils.addCutsceneToQueue(
-      Cutscene::of("startSandstormCutscene", this, &Map_X3_3::startSandstormCutscene));
+  utils.addCutsceneToQueue(sandstormCutscene());
 }
 
 void Map_X3_3::startSandstormCutscene() {
@@ -379,6 +394,7 @@ void Map_X3_3::checkForVictory() {
 }
 
 void Map_X3_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // the leader car was lost first
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X3_3_VICTORY_FLAVOR1, 4);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X3_3_VICTORY_FLAVOR2, 6);
@@ -424,15 +440,26 @@ void Map_X3_3::loadValues() {
   sm.log("load");
   barricadeIds = readIntList("barricadeIds");
   for (int id : barricadeIds) sm.log("barricadeId: " + std::to_string(id));
-  eastBunkerSquadsDestroyed = readValue<int>("eastBunkerSquadsDestroyed");
-  southBunkerSquadsDestroyed = readValue<int>("southBunkerSquadsDestroyed");
-  northBunkerSquadsDestroyed = readValue<int>("northBunkerSquadsDestroyed");
+  eastBunkerSquadsDestroyed = readPairCounter("eastBunkerSquadsDestroyed");
+  southBunkerSquadsDestroyed = readPairCounter("southBunkerSquadsDestroyed");
+  northBunkerSquadsDestroyed = readPairCounter("northBunkerSquadsDestroyed");
   sandstormNorth1Id = readValue<int>("sandstormNorth1Id");
   sandstormNorth2Id = readValue<int>("sandstormNorth2Id");
   sandstormSouthId = readValue<int>("sandstormSouthId");
   sm.log(std::to_string(sandstormNorth1Id));
   sm.log(std::to_string(sandstormNorth2Id));
   sm.log(std::to_string(sandstormSouthId));
+}
+
+// A pair has two squads: a damaged save's counter is read as the nearest of 0 and 2.
+int Map_X3_3::readPairCounter(const std::string& key) {
+  const int saved = readValue<int>(key, 0);
+  const int kept = std::clamp(saved, 0, 2);
+  if (kept != saved) {
+    sm.log("saved value " + key + " out of range: " + std::to_string(saved) + ", read as " +
+           std::to_string(kept));
+  }
+  return kept;
 }
 
 void registerMap_X3_3(engine::MapRegistry& registry) { registry.add<Map_X3_3>("Map_X3_3"); }

@@ -131,8 +131,8 @@ class Map_X3_3 : public MissionScript {
   void onBarricadeBuilt(const engine::UnitPtr& barricade);
   void onBarricadeDestroyed(const engine::UnitPtr& barricade);
   void barricadeMissionFinished();
-  void onMgNestBuilt();
-  void onMgNestDestroyed();
+  void onMgNestBuilt(const engine::UnitPtr& nest);
+  void onMgNestDestroyed(const engine::UnitPtr& nest);
   void mgNestMissionFinished();
 
   // ---- Sandstorms ---------------------------------------------------------------------------
@@ -173,6 +173,12 @@ class Map_X3_3 : public MissionScript {
 
  private:
   void countEnemyStep();
+  void reportProgress(int missionId, const Cutscene& ending);
+  Cutscene enemySquadsEnding();
+  Cutscene barricadesEnding();
+  Cutscene mgNestsEnding();
+  Cutscene sandstormCutscene();
+  int readPairCounter(const std::string& key);
   void storeBarricades();
   void logDashes(const std::string& text);
 };

@@ -16,6 +16,8 @@ Map_X4_1::Map_X4_1(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeShowCutscenes();
   exposeStandardEndings();
   exposeShowParameters();
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({victoryCutscene()});
 }
 
 // =============================================================================================
@@ -106,10 +108,11 @@ void Map_X4_1::dropRow(const ShortSpawnRow& row, int globalAbilityId) {
   sm.runAbility(0, row.templateId, -1, globalAbilityId, row.tileX, row.tileY, 0);
 }
 
+// An airfield destroyed during the intro stays counted (both of them win at once), and an
+// outpost taken then stays taken.
 void Map_X4_1::startTheMission() {
-  sm.setMissionStatus(missionIds::destroyAirfields, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::capOutpost, MissionStatus::IN_PROGRESS);
-  utils.setMissionProgress(missionIds::destroyAirfields, 0, airfieldsToDestroy);
+  openMission(missionIds::destroyAirfields, airfieldsToDestroy, victoryCutscene());
+  openMission(missionIds::capOutpost);
   utils.enablePlayerInteraction();
 }
 
@@ -120,9 +123,11 @@ void Map_X4_1::startTheMission() {
 // The first airfield shows the progress popup; the second queues the victory.
 void Map_X4_1::onAirfieldDestroyed() {
   utils.incrementMissionProgress(missionIds::destroyAirfields);
-  utils.missionProgressFunction(
-      missionIds::destroyAirfields,
-      Cutscene::of("startVictoryCutscene", this, &Map_X4_1::startVictoryCutscene));
+  utils.missionProgressFunction(missionIds::destroyAirfields, victoryCutscene());
+}
+
+Cutscene Map_X4_1::victoryCutscene() {
+  return Cutscene::of("startVictoryCutscene", this, &Map_X4_1::startVictoryCutscene);
 }
 
 // Once: a later capture of another occupied building gives nothing.
@@ -141,6 +146,7 @@ void Map_X4_1::onOutpostCaptured() {
 
 // The outpost mission keeps whatever status it has.
 void Map_X4_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // every unit was lost first
   utils.setMissionStatus(missionIds::destroyAirfields, MissionStatus::ACCOMPLISHED);
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X4_1_VICTORY_FLAVOR1, 4);

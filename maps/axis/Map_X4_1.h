@@ -133,6 +133,7 @@ class Map_X4_1 : public MissionScript {
  private:
   // Drops one row of a table with the ability, for player 0 in squad 0.
   void dropRow(const ShortSpawnRow& row, int globalAbilityId);
+  Cutscene victoryCutscene();
 };
 
 void registerMap_X4_1(engine::MapRegistry& registry);

@@ -28,6 +28,8 @@ Map_X4_2::Map_X4_2(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeStandardEndings();
   exposeShowParameters();
   exposeAttackedWarning("showAttackedWarning", Units::X_LEADER_CAR);
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({ambushCutscene(), ambushDone(), infantryDone(), tanksDone()});
 }
 
 // =============================================================================================
@@ -72,10 +74,10 @@ void Map_X4_2::setTriggers() {
   addAiOrdersTrigger();
 }
 
-// Nothing of the script's own changes in a way a resume would lose: the counts are
-// the engine's mission progress.
-void Map_X4_2::storeValues() {}
-void Map_X4_2::loadValues() {}
+// The counts are the engine's mission progress; the script keeps only which ambush units
+// and bunkers have counted.
+void Map_X4_2::storeValues() { ambushCounted.store(); }
+void Map_X4_2::loadValues() { ambushCounted.load(); }
 
 // The placed squads' standing orders; the ambush squads get theirs at their spawn only.
 void Map_X4_2::addAiOrders(int squadId, const engine::Value& /*mainOrderData*/,
@@ -101,14 +103,12 @@ void Map_X4_2::startIntroCutscene() {
   startTheMission();
 }
 
-// The ambush mission waits for its cutscene; the kill counts run from now on.
+// The ambush mission waits for its cutscene. Kills made during the intro stay counted.
 void Map_X4_2::startTheMission() {
-  sm.setMissionStatus(missionIds::capOutpost, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::destroyWithInfantry, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::destroyWithTanks, MissionStatus::IN_PROGRESS);
-  utils.setMissionProgress(missionIds::defeatAmbush, 0, ambushToDestroy);
-  utils.setMissionProgress(missionIds::destroyWithInfantry, 0, toDestroyWithInfantry);
-  utils.setMissionProgress(missionIds::destroyWithTanks, 0, toDestroyWithTanks);
+  openMission(missionIds::capOutpost);
+  sm.setMaxMissionProgress(missionIds::defeatAmbush, ambushToDestroy);
+  openMission(missionIds::destroyWithInfantry, toDestroyWithInfantry, infantryDone());
+  openMission(missionIds::destroyWithTanks, toDestroyWithTanks, tanksDone());
   utils.enablePlayerInteraction();
 }
 
@@ -164,8 +164,11 @@ void Map_X4_2::orderAmbushSquad(int squadId) {
 
 void Map_X4_2::prepareAmbushCutscene() {
   sm.removeTrigger("prepareAmbushCutscene");
-  utils.addCutsceneToQueue(
-      Cutscene::of("startAmbushCutscene", this, &Map_X4_2::startAmbushCutscene));
+  utils.addCutsceneToQueue(ambushCutscene());
+}
+
+Cutscene Map_X4_2::ambushCutscene() {
+  return Cutscene::of("startAmbushCutscene", this, &Map_X4_2::startAmbushCutscene);
 }
 
 // The camera glides while the first subtitle starts.
@@ -177,21 +180,25 @@ void Map_X4_2::startAmbushCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X4_2_PRIMARY1_FLAVOR1, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X4_2_PRIMARY1_FLAVOR2, 5);
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::defeatAmbush, MissionStatus::IN_PROGRESS);
+  // The ambush fought before its cutscene stays counted, and may end it at once.
+  openMission(missionIds::defeatAmbush, ambushDone());
 }
 
-// Ambush soldiers, bunkers and crews count whatever the mission's status.
+// Ambush soldiers, bunkers and crews count whatever the mission's status; a bunker that
+// was cleared first has counted already.
 void Map_X4_2::onEnemyDestroyed(const UnitPtr& unit) {
   if (!unit) return;
   const int squadId = unit->getSquadId();
   if (squadId <= enemySquadIds::ambushBunker || squadId > enemySquadIds::ambushEast) return;
+  if (!ambushCounted.add(unit->getId())) return;
   utils.incrementMissionProgress(missionIds::defeatAmbush);
   utils.missionProgressFunction(missionIds::defeatAmbush, ambushDone());
 }
 
 // A cleared bunker counts for the ambush and, while that mission is open, as an
-// infantry kill.
-void Map_X4_2::onEnemyBunkerCleared() {
+// infantry kill: once, however often it is cleared or whether it is destroyed later.
+void Map_X4_2::onEnemyBunkerCleared(const UnitPtr& /*clearer*/, const UnitPtr& bunker) {
+  if (!bunker || !ambushCounted.add(bunker->getId())) return;
   utils.incrementMissionProgress(missionIds::defeatAmbush);
   utils.missionProgressFunction(missionIds::defeatAmbush, ambushDone());
   if (sm.getMissionStatus(missionIds::destroyWithInfantry) != MissionStatus::ACCOMPLISHED) {
@@ -276,6 +283,7 @@ void Map_X4_2::checkForVictory() {
 }
 
 void Map_X4_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // it began already, or the leader car was lost
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_SUBTITLE_PRAISE_2, 3);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X4_2_VICTORY_FLAVOR1, 4);

@@ -7,9 +7,9 @@
 // bunkers count to 14. Two secondaries count the player's infantry and tank
 // kills, five each. Losing the leader car loses the map.
 //
-// The map keeps no state of its own (storeValues and loadValues are empty); the
-// dictionary holds only the tile the ambush was sprung on, handed over to the
-// ambush cutscene.
+// The map keeps which ambush units and bunkers have counted, so that a bunker
+// cleared and then destroyed counts once; the dictionary also holds the tile the
+// ambush was sprung on, handed over to the ambush cutscene.
 //
 // The file reads in the order of the framework layout: initialisation, intro,
 // the map's events, victory, defeat, developer hooks.
@@ -149,7 +149,7 @@ class Map_X4_2 : public MissionScript {
   void prepareAmbushCutscene();
   void startAmbushCutscene();
   void onEnemyDestroyed(const engine::UnitPtr& unit);
-  void onEnemyBunkerCleared();
+  void onEnemyBunkerCleared(const engine::UnitPtr& clearer, const engine::UnitPtr& bunker);
   void ambushMissionDone();
 
   // ---- Kill counts --------------------------------------------------------------------------
@@ -183,9 +183,13 @@ class Map_X4_2 : public MissionScript {
   void testing();
   void removeSquads();
 
+  // Ambush units and bunkers that have counted toward the ambush, by instance id.
+  CountedOnce ambushCounted{sm, "ambushCounted"};
+
  private:
   // The four orders of each of the three ambush squads.
   void orderAmbushSquad(int squadId);
+  Cutscene ambushCutscene();
   Cutscene ambushDone();
   Cutscene infantryDone();
   Cutscene tanksDone();

@@ -23,6 +23,8 @@ Map_X4_3::Map_X4_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeStandardEndings();
   exposeShowParameters();
   exposeAttackedWarning("showAttackedWarning", Units::X_LEADER_CAR);
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({secondaryIntroCutscene(), keepHalfFailedCutscene(), victoryCutscene()});
 }
 
 // =============================================================================================
@@ -80,22 +82,30 @@ void Map_X4_3::startIntroCutscene() {
   startTheMission();
 }
 
-// The camps mission waits for the secondary intro, the last count for both camps.
+// The camps mission waits for the secondary intro, the last count for both camps. Losses
+// on either side during the intro were counted down from 0: they are carried into the
+// totals, and camps taken then stay counted.
 void Map_X4_3::startTheMission() {
-  sm.setMissionStatus(missionIds::defendEast, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::keepHalfEast, MissionStatus::IN_PROGRESS);
   sm.setMissionReverseCount(missionIds::defeatAll, true);
-  utils.setMissionProgress(missionIds::defendEast, eastCampUnitsTotal, eastCampUnitsTotal);
-  utils.setMissionProgress(missionIds::getBothCamps, 0, enemyCampsToCapture);
-  utils.setMissionProgress(missionIds::defeatAll, campUnitsToDefeat, 0);
+  utils.setMissionProgress(missionIds::defendEast,
+                           eastCampUnitsTotal + sm.getMissionProgress(missionIds::defendEast),
+                           eastCampUnitsTotal);
+  sm.setMaxMissionProgress(missionIds::getBothCamps, enemyCampsToCapture);
+  utils.setMissionProgress(missionIds::defeatAll,
+                           campUnitsToDefeat + sm.getMissionProgress(missionIds::defeatAll), 0);
+  openMission(missionIds::defendEast);
+  openMission(missionIds::keepHalfEast);
   utils.enablePlayerInteraction();
 }
 
 // At the computer's first turn start; it plays at the player's next one.
 void Map_X4_3::prepareSecondaryIntroCutscene() {
   sm.removeTrigger("prepareSecondaryIntroCutscene");
-  utils.addCutsceneToQueue(
-      Cutscene::of("startSecondaryIntroCutscene", this, &Map_X4_3::startSecondaryIntroCutscene));
+  utils.addCutsceneToQueue(secondaryIntroCutscene());
+}
+
+Cutscene Map_X4_3::secondaryIntroCutscene() {
+  return Cutscene::of("startSecondaryIntroCutscene", this, &Map_X4_3::startSecondaryIntroCutscene);
 }
 
 void Map_X4_3::startSecondaryIntroCutscene() {
@@ -115,7 +125,7 @@ void Map_X4_3::startSecondaryIntroCutscene() {
   utils.hideDialogue();
   utils.displaySubtitleWithCamMove(Text::T_CAMP_X4_3_PRIMARY2_FLAVOR3, backX, backY, 0.7, 5);
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::getBothCamps, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::getBothCamps);  // both camps taken already: it stays accomplished
 }
 
 // =============================================================================================
@@ -142,14 +152,18 @@ void Map_X4_3::spawnWaveSouth() {
 }
 
 // Every unit of a wave is spawned on the one tile; the engine places them around it.
+// Only the units placed are added to the count: one the engine had no room for can
+// never be defeated.
 void Map_X4_3::spawnWave(int squadId, SpawnTile tile) {
   const std::vector<int>& wave = waveTables.at("enemyWave" + std::to_string(sm.randomInt(1, 4)));
+  int placed = 0;
   for (int templateId : wave) {
     if (const UnitPtr spawned = sm.spawnUnit(1, templateId, tile.x, tile.y, squadId)) {
       spawned->setActionPoints(4);
+      ++placed;
     }
   }
-  const int progress = sm.getMissionProgress(missionIds::defeatAll) + static_cast<int>(wave.size());
+  const int progress = sm.getMissionProgress(missionIds::defeatAll) + placed;
   sm.setMissionProgress(missionIds::defeatAll, progress);
   sm.log(std::to_string(progress));
 
@@ -170,24 +184,28 @@ void Map_X4_3::spawnWave(int squadId, SpawnTile tile) {
 
 // Losses within the wait all read the count left after them, so several in one wait
 // can step over five: the secondary then fails at the first count below it.
+// Before the mission opens a loss is only counted.
 void Map_X4_3::onPlayerUnitDestroyed(const UnitPtr& unit) {
   if (!unit || unit->getSquadId() != playerSquadIds::eastCamp) return;
   utils.decrementMissionProgress(missionIds::defendEast);
+  if (sm.getMissionStatus(missionIds::defendEast) == MissionStatus::NOT_STARTED) return;
   sm.wait(0.25);
   const int left = sm.getMissionProgress(missionIds::defendEast);
   if (left <= 0) {
-    utils.addCutsceneToQueue(Cutscene::of<MissionScript>(std::string(kMissionFailed), this,
-                                                         &MissionScript::missionFailed),
+    utils.addCutsceneToQueue(missionFailedCutscene(),
                              missionIds::defendEast);
   } else if (left == halfwayDestruction ||
-             (left < halfwayDestruction && !halfwayQueued &&
+             (left < halfwayDestruction && !halfwayQueued.get() &&
               sm.getMissionStatus(missionIds::keepHalfEast) == MissionStatus::IN_PROGRESS)) {
-    halfwayQueued = true;
-    utils.addCutsceneToQueue(
-        Cutscene::of("keepHalfMissionFailed", this, &Map_X4_3::keepHalfMissionFailed));
+    halfwayQueued.set(true);
+    utils.addCutsceneToQueue(keepHalfFailedCutscene());
   } else {
     utils.addProgressToQueue(missionIds::defendEast);
   }
+}
+
+Cutscene Map_X4_3::keepHalfFailedCutscene() {
+  return Cutscene::of("keepHalfMissionFailed", this, &Map_X4_3::keepHalfMissionFailed);
 }
 
 void Map_X4_3::keepHalfMissionFailed() {
@@ -203,7 +221,8 @@ void Map_X4_3::keepHalfMissionFailed() {
 // The enemy camps
 // =============================================================================================
 
-// The camp is held for the script across the wait and the cutscene.
+// The camp is held for the script across the wait and the cutscene. A camp retaken by the
+// computer and captured again counts once: both camps means both.
 void Map_X4_3::onEnemyCampCaptured(const UnitPtr& /*capturingUnit*/, const UnitPtr& capturedUnit) {
   const int campId = capturedUnit ? capturedUnit->getId() : -1;
   sm.retainUnit(campId);
@@ -211,6 +230,10 @@ void Map_X4_3::onEnemyCampCaptured(const UnitPtr& /*capturingUnit*/, const UnitP
     spawnWaveN = storeValue("spawnWaveN", 0);
   } else {
     spawnWaveS = storeValue("spawnWaveS", 0);
+  }
+  if (!campsCaptured.add(campId)) {
+    sm.releaseUnit(campId);
+    return;
   }
   utils.incrementMissionProgress(missionIds::getBothCamps);
   if (sm.getMissionProgress(missionIds::getBothCamps) >= enemyCampsToCapture) {
@@ -226,7 +249,12 @@ void Map_X4_3::onEnemyCampCaptured(const UnitPtr& /*capturingUnit*/, const UnitP
       utils.displaySubtitleWithDuration(Text::T_CAMP_X4_3_PRIMARY3_FLAVOR1, 3);
       utils.displaySubtitleWithDuration(Text::T_CAMP_X4_3_PRIMARY3_FLAVOR2, 5);
       utils.endCutscene();
-      utils.setMissionStatus(missionIds::defeatAll, MissionStatus::IN_PROGRESS);
+      // Squads lost while this played have counted down already; the last of them ends
+      // the count as soon as it opens (a count down to 0 has no maximum to meet).
+      if (openMission(missionIds::defeatAll) &&
+          sm.getMissionProgress(missionIds::defeatAll) <= 0) {
+        utils.missionProgressFunction(missionIds::defeatAll, victoryCutscene());
+      }
     }
   } else {
     sm.showMissionStatus(missionIds::getBothCamps);
@@ -251,6 +279,7 @@ void Map_X4_3::onEnemyDestroyed(const UnitPtr& unit) {
 // =============================================================================================
 
 void Map_X4_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // it began already, or the map was lost
   utils.disablePlayerInteraction();
   sm.setMissionStatus(missionIds::defeatAll, MissionStatus::ACCOMPLISHED);
   sm.wait(2);
@@ -262,7 +291,7 @@ void Map_X4_3::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X4_3::victoryEndGame() {
+void Map_X4_3::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::defendEast);
   utils.missionCheckerAccomplish(missionIds::keepHalfEast);
@@ -294,6 +323,8 @@ void Map_X4_3::removeSquads() {}
 // =============================================================================================
 
 void Map_X4_3::storeValues() {
+  campsCaptured.store();
+  halfwayQueued.store();
   nextSquadN = storeValue("nextSquadN", nextSquadN);
   nextSquadS = storeValue("nextSquadS", nextSquadS);
   spawnWaveN = storeValue("spawnWaveN", spawnWaveN);
@@ -305,6 +336,8 @@ void Map_X4_3::loadValues() {
   nextSquadS = readValue<int>("nextSquadS");
   spawnWaveN = readValue<int>("spawnWaveN");
   spawnWaveS = readValue<int>("spawnWaveS");
+  campsCaptured.load();
+  halfwayQueued.load();
 }
 
 void registerMap_X4_3(engine::MapRegistry& registry) { registry.add<Map_X4_3>("Map_X4_3"); }

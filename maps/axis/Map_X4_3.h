@@ -155,7 +155,7 @@ class Map_X4_3 : public MissionScript {
   void startVictoryCutscene();
   // The other missions accomplished unless failed, and the east camp's full count
   // restored so that its reward is granted in full.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //
@@ -176,13 +176,16 @@ class Map_X4_3 : public MissionScript {
   int nextSquadS = enemySquadIds::southAttackerStart;
   int spawnWaveN = 1;  // 1 while the north camp sends waves
   int spawnWaveS = 1;
+  // The enemy camps that have counted toward both camps, by instance id.
+  CountedOnce campsCaptured{sm, "campsCaptured"};
 
  private:
   Cutscene victoryCutscene();
+  Cutscene secondaryIntroCutscene();
+  Cutscene keepHalfFailedCutscene();
 
-  // The secondary's failure is queued. Not saved: a resumed game has no queue, and an
-  // open secondary below five is queued again at the next loss.
-  bool halfwayQueued = false;
+  // The secondary's failure is queued (and the queue is saved), once.
+  Saved<bool> halfwayQueued{sm, "halfwayQueued", false};
 };
 
 void registerMap_X4_3(engine::MapRegistry& registry);

@@ -27,6 +27,8 @@ Map_X5_1::Map_X5_1(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeStandardEndings();
   exposeShowParameters();
   exposeAttackedWarning("showAttackedWarning", Units::X_LEADER_CAR);
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({cometsDone(), smallLossesFailed()});
 }
 
 // =============================================================================================
@@ -89,14 +91,18 @@ void Map_X5_1::startIntroCutscene() {
   startTheMission();
 }
 
-// The retreat's three missions wait for the outpost.
+// The retreat's three missions wait for the outpost. A building taken during the intro
+// stays taken; the loss allowance is set only while its mission has not opened (it
+// opens with the outpost, which may fall during the intro).
 void Map_X5_1::startTheMission() {
-  sm.setMissionStatus(missionIds::getOutpost, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::getAirfield, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::getOutpost);
+  openMission(missionIds::getAirfield);
   sm.setMissionInfinitCount(missionIds::retreat, true);
   sm.setMissionReverseCount(missionIds::smallLosses, true);
-  utils.setMissionProgress(missionIds::destroyComets, 0, cometsToDestroy);
-  utils.setMissionProgress(missionIds::smallLosses, playerUnitsAllowedToLose, 0);
+  sm.setMaxMissionProgress(missionIds::destroyComets, cometsToDestroy);
+  if (sm.getMissionStatus(missionIds::smallLosses) == MissionStatus::NOT_STARTED) {
+    utils.setMissionProgress(missionIds::smallLosses, playerUnitsAllowedToLose, 0);
+  }
   utils.enablePlayerInteraction();
 }
 
@@ -116,9 +122,9 @@ void Map_X5_1::onAirfieldGotten() {
 void Map_X5_1::onOutpostGotten() {
   onBuildingGotten(missionIds::getOutpost, "onOutpostGotten");
   playRetreatCutscene();
-  sm.setMissionStatus(missionIds::retreat, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::destroyComets, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::smallLosses, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::retreat);
+  openMission(missionIds::destroyComets, cometsToDestroy, cometsDone());
+  openMission(missionIds::smallLosses);
   shutDownPurchases();
   sm.addOnUnitDestroyedTrigger(1, Units::L_TANK_CRUISER_COMET, -1, "onCometDestroyed",
                                "onCometDestroyed");
@@ -194,9 +200,11 @@ void Map_X5_1::spawnEnemyReinforcements(int /*playerId*/, int /*turnId*/, int ro
 
 void Map_X5_1::onCometDestroyed() {
   utils.incrementMissionProgress(missionIds::destroyComets);
-  utils.missionProgressFunction(
-      missionIds::destroyComets,
-      Cutscene::of("cometMissionDone", this, &Map_X5_1::cometMissionDone));
+  utils.missionProgressFunction(missionIds::destroyComets, cometsDone());
+}
+
+Cutscene Map_X5_1::cometsDone() {
+  return Cutscene::of("cometMissionDone", this, &Map_X5_1::cometMissionDone);
 }
 
 void Map_X5_1::cometMissionDone() {
@@ -208,20 +216,24 @@ void Map_X5_1::onUnitBought() {
   writeThrough("totalPlayerUnits", totalPlayerUnits, totalPlayerUnits + 1);
 }
 
-// Every loss but the leader car's counts, buildings and emplacements included.
+// Every loss but the leader car's counts toward totalPlayerUnits, buildings and
+// emplacements included; so that count can reach 0 with units still on the map, and the
+// map ends only when the engine finds no counted unit left.
 void Map_X5_1::onPlayerUnitDestroyed(const UnitPtr& unit) {
   if (!unit || unit->getTemplateId() == Units::X_LEADER_CAR) return;
   writeThrough("totalPlayerUnits", totalPlayerUnits, totalPlayerUnits - 1);
-  if (totalPlayerUnits == 0 || noCountingUnitLeft()) {
+  if (noCountingUnitLeft()) {
     const bool someoneGotOut = sm.getMissionProgress(missionIds::retreat) > 0;
     sm.runForPlayer(0, someoneGotOut ? "transitionToVictory" : kTransitionToFail);
   }
   if (sm.getMissionStatus(missionIds::smallLosses) == MissionStatus::IN_PROGRESS) {
     utils.decrementMissionProgress(missionIds::smallLosses);
-    utils.missionProgressFunction(
-        missionIds::smallLosses,
-        Cutscene::of("smallLossesMissionFailed", this, &Map_X5_1::smallLossesMissionFailed));
+    utils.missionProgressFunction(missionIds::smallLosses, smallLossesFailed());
   }
+}
+
+Cutscene Map_X5_1::smallLossesFailed() {
+  return Cutscene::of("smallLossesMissionFailed", this, &Map_X5_1::smallLossesMissionFailed);
 }
 
 void Map_X5_1::smallLossesMissionFailed() {
@@ -242,7 +254,7 @@ void Map_X5_1::onRetreatZoneReached(int /*tileX*/, int /*tileY*/, int /*playerId
   sm.wait(4);
   sm.removeUnitEx(unitId, true);
   utils.endCutscene();
-  if (totalPlayerUnits <= 0 || noCountingUnitLeft()) {
+  if (noCountingUnitLeft()) {
     startVictoryCutscene();
   } else {
     sm.showMissionStatus(missionIds::retreat);
@@ -278,6 +290,7 @@ void Map_X5_1::transitionToVictory() {
 
 // The retreat's reward grows with the units that got out.
 void Map_X5_1::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // it began already, or the leader car was lost
   utils.setMissionStatus(missionIds::retreat, MissionStatus::ACCOMPLISHED);
   utils.startCutscene();
   utils.displaySubtitleWithDuration(Text::T_CAMP_X5_1_VICTORY_FLAVOR1, 7);
@@ -288,7 +301,7 @@ void Map_X5_1::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X5_1::victoryEndGame() {
+void Map_X5_1::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::smallLosses);
   showEndingText(Text::T_MISSION_VICTORY);

@@ -148,7 +148,7 @@ class Map_X5_1 : public MissionScript {
   void transitionToVictory();
   void startVictoryCutscene();
   // An unfailed loss count counts as accomplished.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //
@@ -176,6 +176,8 @@ class Map_X5_1 : public MissionScript {
   bool noCountingUnitLeft();
   // The player's leader car, found by its template (the waves attack it); -1 when gone.
   int findLeaderCar();
+  Cutscene cometsDone();
+  Cutscene smallLossesFailed();
 };
 
 void registerMap_X5_1(engine::MapRegistry& registry);

@@ -42,6 +42,8 @@ Map_X5_2::Map_X5_2(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeShowParameters();
   exposeAttackedWarning("showAttackedWarning1", Units::X_TRUCK_SABOTAGE);
   exposeAttackedWarning("showAttackedWarning2", Units::X_LEADER_CAR);
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({sabotageDone(), cratesDone(), playerSeenCutscene(), sneakyFailed()});
 }
 
 // =============================================================================================
@@ -161,12 +163,17 @@ void Map_X5_2::startIntroCutscene() {
   startTheMission();
 }
 
+// Every mission opens here; whatever was done during the intro stays done or counted.
 void Map_X5_2::startTheMission() {
   for (int missionId = missionIds::sabotage; missionId <= missionIds::destroyOutpost; ++missionId) {
-    sm.setMissionStatus(missionId, MissionStatus::IN_PROGRESS);
+    if (missionId == missionIds::sabotage) {
+      openMission(missionId, factoriesToSabotage, sabotageDone());
+    } else if (missionId == missionIds::destroyCrates) {
+      openMission(missionId, cratesToDestroy, cratesDone());
+    } else {
+      openMission(missionId);
+    }
   }
-  utils.setMissionProgress(missionIds::sabotage, 0, factoriesToSabotage);
-  utils.setMissionProgress(missionIds::destroyCrates, 0, cratesToDestroy);
   utils.enablePlayerInteraction();
 }
 
@@ -187,9 +194,11 @@ void Map_X5_2::onFactorySabotaged(const UnitPtr& /*supplier*/, const UnitPtr& fa
   if (factory->getSupplyLoad() < factoryMaxSupplies) return;
   sm.removeTrigger(withNumber("onFactorySabotaged", factory->getId()));
   utils.incrementMissionProgress(missionIds::sabotage);
-  utils.missionProgressFunction(
-      missionIds::sabotage,
-      Cutscene::of("sabotageMissionFinished", this, &Map_X5_2::sabotageMissionFinished));
+  utils.missionProgressFunction(missionIds::sabotage, sabotageDone());
+}
+
+Cutscene Map_X5_2::sabotageDone() {
+  return Cutscene::of("sabotageMissionFinished", this, &Map_X5_2::sabotageMissionFinished);
 }
 
 void Map_X5_2::sabotageMissionFinished() {
@@ -199,9 +208,11 @@ void Map_X5_2::sabotageMissionFinished() {
 
 void Map_X5_2::onCratesDestroyed() {
   utils.incrementMissionProgress(missionIds::destroyCrates);
-  utils.missionProgressFunction(
-      missionIds::destroyCrates,
-      Cutscene::of("crateMissionFinished", this, &Map_X5_2::crateMissionFinished));
+  utils.missionProgressFunction(missionIds::destroyCrates, cratesDone());
+}
+
+Cutscene Map_X5_2::cratesDone() {
+  return Cutscene::of("crateMissionFinished", this, &Map_X5_2::crateMissionFinished);
 }
 
 void Map_X5_2::crateMissionFinished() {
@@ -329,7 +340,11 @@ void Map_X5_2::onPlayerSighted(const UnitPtr& discoveringUnit, const UnitPtr& di
       squadsFound.at(squadId - 1) = 1;
       storeSquadsFound();
     }
-    giveStandingOrder(squadId, sightingOrders);
+    // The whole north answers a sighting by any of its squads.
+    sm.log("received");
+    for (int north = enemySquadIds::eastFactory; north <= enemySquadIds::northVanguard; ++north) {
+      addStandingOrders(north, sightingOrders);
+    }
   } else if (inSquads(discoveringUnit, enemySquadIds::lureSquad1, enemySquadIds::lureSquad3)) {
     logHashes(98, "luresquad");
     if (discoveredUnit && discoveredUnit->getY() > 13) prepareSneakyMissionFailed();
@@ -340,8 +355,11 @@ void Map_X5_2::onPlayerSighted(const UnitPtr& discoveringUnit, const UnitPtr& di
 void Map_X5_2::preparePlayerSeenCutscene(const UnitPtr& discoveringUnit) {
   sm.storeToDict("squadX", engine::DictValue(discoveringUnit->getX()));
   sm.storeToDict("squadY", engine::DictValue(discoveringUnit->getY()));
-  utils.addCutsceneToQueue(
-      Cutscene::of("startPlayerSeenCutscene", this, &Map_X5_2::startPlayerSeenCutscene));
+  utils.addCutsceneToQueue(playerSeenCutscene());
+}
+
+Cutscene Map_X5_2::playerSeenCutscene() {
+  return Cutscene::of("startPlayerSeenCutscene", this, &Map_X5_2::startPlayerSeenCutscene);
 }
 
 // The camera stays on the squad that saw the player.
@@ -393,8 +411,11 @@ void Map_X5_2::prepareSneakyMissionFailed() {
     sm.removeTrigger(withNumber("onNorthSquadDestroyed", squadId));
     sm.removeTrigger(withNumber("prepareSneakyMissionFailed", squadId));
   }
-  utils.addCutsceneToQueue(
-      Cutscene::of("sneakyMissionFailed", this, &Map_X5_2::sneakyMissionFailed));
+  utils.addCutsceneToQueue(sneakyFailed());
+}
+
+Cutscene Map_X5_2::sneakyFailed() {
+  return Cutscene::of("sneakyMissionFailed", this, &Map_X5_2::sneakyMissionFailed);
 }
 
 void Map_X5_2::sneakyMissionFailed() {
@@ -437,6 +458,7 @@ void Map_X5_2::spawnEnemyReinforcements() {
 // =============================================================================================
 
 void Map_X5_2::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // it began already, or the map was lost
   utils.startCutscene();
   if (sm.getMissionStatus(missionIds::beSneaky) == MissionStatus::IN_PROGRESS) {
     utils.displaySubtitleWithDuration(Text::T_CAMP_X5_2_VICTORY_FLAVOR1, 5);
@@ -449,7 +471,7 @@ void Map_X5_2::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X5_2::victoryEndGame() {
+void Map_X5_2::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::keepTruck);
   utils.missionCheckerAccomplish(missionIds::beSneaky);
@@ -461,6 +483,7 @@ void Map_X5_2::victoryEndGame() {
 // =============================================================================================
 
 void Map_X5_2::transitionToFailTruck() {
+  if (!beginEnding(Ending::Defeat)) return;  // the victory (or the other defeat) came first
   sm.removeTrigger(kShowCutscenes);
   utils.setMissionStatus(missionIds::keepTruck, MissionStatus::FAILED);
   sm.runForPlayer(0, kMissionFailed);

@@ -193,7 +193,7 @@ class Map_X5_2 : public MissionScript {
 
   void startVictoryCutscene();
   // The surviving truck's mission and an unfailed stealth mission count as accomplished.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //
@@ -218,6 +218,10 @@ class Map_X5_2 : public MissionScript {
   engine::IntList squadsFound{0, 0, 0, 0};  // entry s - 1: north squad s has been seen
 
  private:
+  Cutscene sabotageDone();
+  Cutscene cratesDone();
+  Cutscene playerSeenCutscene();
+  Cutscene sneakyFailed();
   void setNorthTankActivity(int value);
   void storeSquadsFound();
   void logHashes(int run, const std::string& text);

@@ -29,6 +29,9 @@ Map_X5_3::Map_X5_3(const engine::EngineInterfaces& engine) : MissionScript("Map_
   exposeAttackedWarning("showAttackedWarning1", Units::N_BUILDING_OCCUPIED);
   exposeAttackedWarning("showAttackedWarning2", Units::X_LEADER_CAR);
   exposeAttackedWarning("showAttackedWarning3", Units::X_BUILDING_AIRFIELD);
+  // Every cutscene the queue may hold, so that a save keeps it.
+  addQueueableCutscenes({stopEnemyAdvances(), almostDone(), enemyInCity(), destroyUnitsDone(),
+                         victoryCutscene()});
 }
 
 // =============================================================================================
@@ -90,8 +93,8 @@ void Map_X5_3::startIntroCutscene() {
 
 // The kill and city missions wait for the round-0 briefing, the Comets for the last wave.
 void Map_X5_3::startTheMission() {
-  sm.setMissionStatus(missionIds::keepDepot, MissionStatus::IN_PROGRESS);
-  sm.setMissionStatus(missionIds::keepAirfield, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::keepDepot);
+  openMission(missionIds::keepAirfield);
   utils.setMissionProgress(missionIds::destroyComets, 0, 0);
   utils.setMissionProgress(missionIds::destroyUnits, 0, unitsToDestroy);
   sm.setMissionReverseCount(missionIds::destroyComets, true);
@@ -111,13 +114,24 @@ void Map_X5_3::onEnemyTurnStart(int /*playerId*/, int /*turnId*/, int roundId) {
   if (in(southRounds)) spawnWaveSouth();
   if (in(northRounds)) spawnWaveNorth();
   if (roundId == 0) {
-    utils.addCutsceneToQueue(
-        Cutscene::of("stopEnemyAdvancesCutscene", this, &Map_X5_3::stopEnemyAdvancesCutscene));
+    utils.addCutsceneToQueue(stopEnemyAdvances());
   } else if (roundId == 9) {
     sm.removeTrigger("onEnemyTurnStart");
-    utils.addCutsceneToQueue(
-        Cutscene::of("startAlmostDoneCutscene", this, &Map_X5_3::startAlmostDoneCutscene));
+    utils.addCutsceneToQueue(almostDone());
   }
+}
+
+Cutscene Map_X5_3::stopEnemyAdvances() {
+  return Cutscene::of("stopEnemyAdvancesCutscene", this, &Map_X5_3::stopEnemyAdvancesCutscene);
+}
+Cutscene Map_X5_3::almostDone() {
+  return Cutscene::of("startAlmostDoneCutscene", this, &Map_X5_3::startAlmostDoneCutscene);
+}
+Cutscene Map_X5_3::enemyInCity() {
+  return Cutscene::of("startEnemyInCityCutscene", this, &Map_X5_3::startEnemyInCityCutscene);
+}
+Cutscene Map_X5_3::destroyUnitsDone() {
+  return Cutscene::of("destroyUnitsMissionDone", this, &Map_X5_3::destroyUnitsMissionDone);
 }
 
 void Map_X5_3::spawnWaveSouth() {
@@ -172,17 +186,14 @@ void Map_X5_3::onEnemyEnteredCity(int /*tileX*/, int /*tileY*/, int /*playerId*/
     return;
   }
   sm.removeTrigger("onEnemyEnteredCity");
-  utils.addCutsceneToQueue(
-      Cutscene::of("startEnemyInCityCutscene", this, &Map_X5_3::startEnemyInCityCutscene));
+  utils.addCutsceneToQueue(enemyInCity());
 }
 
 void Map_X5_3::onEnemyUnitDestroyed(const UnitPtr& unit) {
   if (!unit) return;
   if (sm.getMissionStatus(missionIds::destroyUnits) == MissionStatus::IN_PROGRESS) {
     utils.incrementMissionProgress(missionIds::destroyUnits);
-    utils.missionProgressFunction(
-        missionIds::destroyUnits,
-        Cutscene::of("destroyUnitsMissionDone", this, &Map_X5_3::destroyUnitsMissionDone));
+    utils.missionProgressFunction(missionIds::destroyUnits, destroyUnitsDone());
   }
   if (unit->getTemplateId() != Units::L_TANK_CRUISER_COMET) return;
   const bool counting =
@@ -213,8 +224,9 @@ void Map_X5_3::stopEnemyAdvancesCutscene() {
   utils.displaySubtitleWithDuration(Text::T_CAMP_X5_3_SECONDARY2_FLAVOR3, 6);
   utils.displaySubtitleWithDuration(Text::T_CAMP_X5_3_SECONDARY2_FLAVOR4, 3);
   utils.endCutscene();
-  utils.setMissionStatus(missionIds::destroyUnits, MissionStatus::IN_PROGRESS);
-  utils.setMissionStatus(missionIds::stopEnemy, MissionStatus::IN_PROGRESS);
+  // An enemy in the city before this briefing has failed the secondary for good.
+  openMission(missionIds::destroyUnits, destroyUnitsDone());
+  openMission(missionIds::stopEnemy);
 }
 
 void Map_X5_3::startEnemyInCityCutscene() {
@@ -242,7 +254,7 @@ void Map_X5_3::startAlmostDoneCutscene() {
   logFrame(2);
   logRow("active comets: " + std::to_string(activeCometIds.size()));
   logFrame(2);
-  utils.setMissionStatus(missionIds::destroyComets, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::destroyComets);
   // With no Comet left no kill would end the count: end it now.
   if (activeCometIds.empty()) {
     utils.missionProgressFunction(missionIds::destroyComets, victoryCutscene());
@@ -254,6 +266,7 @@ void Map_X5_3::startAlmostDoneCutscene() {
 // =============================================================================================
 
 void Map_X5_3::startVictoryCutscene() {
+  if (!beginEnding(Ending::Victory)) return;  // it began already, or a key unit was lost
   sm.setMissionStatus(missionIds::destroyComets, MissionStatus::ACCOMPLISHED);
   sm.setMissionStatus(missionIds::keepDepot, MissionStatus::ACCOMPLISHED);
   sm.setMissionStatus(missionIds::keepAirfield, MissionStatus::ACCOMPLISHED);
@@ -266,7 +279,7 @@ void Map_X5_3::startVictoryCutscene() {
   victoryEndGame();
 }
 
-void Map_X5_3::victoryEndGame() {
+void Map_X5_3::victoryEndGameSteps() {
   utils.hideDialogue();
   utils.missionCheckerAccomplish(missionIds::stopEnemy);
   showEndingText(Text::T_MISSION_VICTORY);

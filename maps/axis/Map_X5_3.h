@@ -153,7 +153,7 @@ class Map_X5_3 : public MissionScript {
 
   void startVictoryCutscene();
   // An unfailed city mission counts as accomplished.
-  void victoryEndGame() override;
+  void victoryEndGameSteps() override;
 
   // ---- Defeat -------------------------------------------------------------------------------
   //
@@ -180,6 +180,10 @@ class Map_X5_3 : public MissionScript {
   void logFrame(int rows);                 // rows of 87 "+"
   void storeActiveComets();
   Cutscene victoryCutscene();
+  Cutscene stopEnemyAdvances();
+  Cutscene almostDone();
+  Cutscene enemyInCity();
+  Cutscene destroyUnitsDone();
 };
 
 void registerMap_X5_3(engine::MapRegistry& registry);

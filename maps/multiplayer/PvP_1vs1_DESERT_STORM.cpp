@@ -26,8 +26,8 @@ void PvP_1vs1_DESERT_STORM::onGameStart(int leaderInMission) {
   utils.createMissions(missions);
   // Any other value asks for the leader goal, which this map does not have.
   if (leaderInMission == -1) {
-    sm.setMissionStatus(missionIds::destroyUnits, MissionStatus::IN_PROGRESS);
-    sm.setMissionStatus(missionIds::destroyBuildings, MissionStatus::IN_PROGRESS);
+    openMission(missionIds::destroyUnits);
+    openMission(missionIds::destroyBuildings);
   }
   // Each fires once, in its round; none is removed.
   sm.addOnTurnStartTrigger(stormPlayer, -1, spawnRound, "spawnTheStorm", "spawnTheStorm");

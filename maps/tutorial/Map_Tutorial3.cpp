@@ -114,7 +114,7 @@ void Map_Tutorial3::onGameStart() {
 void Map_Tutorial3::startIntroCutscene() { playIntro(introLines); }
 
 void Map_Tutorial3::startTheMission() {
-  utils.setMissionStatus(missionIds::followInstructions, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::followInstructions);
   sm.setMissionProgress(missionIds::followInstructions, 0);
   sm.wait(3);
   firstExplanations();

@@ -9,6 +9,8 @@ TutorialScript::TutorialScript(std::string name, const engine::EngineInterfaces&
                                int experience)
     : MissionScript(std::move(name), engine),
       missions{{missionIds::followInstructions, true, Text::T_TUTORIAL_PRIMARY, experience}} {
+  // A tutorial keeps nothing through a save.
+  utils.keepQueueInSave(false);
   expose(std::string(kRemoveMarker), &TutorialScript::removeMarker);
   expose(std::string(kSinglePressEnable), &TutorialScript::cursorOverUnitSinglePressEnable);
 }
@@ -44,7 +46,7 @@ void TutorialScript::playIntro(std::span<const TimedLine> lines) {
 }
 
 void TutorialScript::startTheMission() {
-  utils.setMissionStatus(missionIds::followInstructions, MissionStatus::IN_PROGRESS);
+  openMission(missionIds::followInstructions);
   sm.wait(3);
   firstExplanations();
 }

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -229,6 +232,10 @@ TEST_F(MissionSimRun, AScriptThatRunsAwayStopsTheRunWithStatusOne) {
 TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
   std::string good = write("good.scn", "start\n");
   std::string garbage = write("garbage.save", "{ not json");
+  const std::string fifo = (dir_ / "fifo.scn").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = write("big.scn", "start\n");
+  std::filesystem::resize_file(big, cli::kMaxScenarioBytes + 1);  // sparse: nothing written
   struct Case {
     std::vector<std::string> args;
     std::string message;  // in the error output
@@ -251,12 +258,73 @@ TEST_F(MissionSimRun, RefusesBadInputWithStatusTwo) {
       {{"play", "Test_Counter", write("clash.scn", "unit 1 L_INFANTRY_MG player 0 at 1 1\nmine 2 "
                                                    "X_INFANTRY_MG player 1 at 70 1\nstart\n")},
        "clash.scn:2: mine: tile 70,1 is off the 64x64 map"},
+      // Only a regular file is read, and only up to its bound: nothing blocks or runs out of memory.
+      {{"play", "Test_Counter", "/dev/zero"}, "/dev/zero: cannot read the scenario file: it is not a regular file"},
+      {{"play", "Test_Counter", fifo}, fifo + ": cannot read the scenario file: it is not a regular file"},
+      {{"play", "Test_Counter", big}, big + ": cannot read the scenario file: it is larger than 64 MiB"},
+      {{"play", "Test_Counter", write("fiforesume.scn", "start\nresume " + fifo + "\n")},
+       "fiforesume.scn:2: resume: cannot resume from " + fifo + ": it is not a regular file"},
+      {{"play", "Test_Counter", write("huge.scn", "size 5000 5000\nstart\n")},
+       "huge.scn:1: size: W: expected 1 to 4096, found '5000'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.args), cli::kBadInput) << c.args.front() << " " << c.message;
     EXPECT_THAT(err_, HasSubstr(c.message)) << out_;
     EXPECT_EQ(out_, "") << c.message;  // refused before anything ran
   }
+}
+
+// Events that mean nothing are reported by line and the run goes on (status 1);
+// a counter at its limit stops the run there (status 1); amounts stay finite.
+TEST_F(MissionSimRun, ReportsMeaninglessEventsAndStopsAtALimit) {
+  const std::string fifo = (dir_ / "fifo.save").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string units = "unit 1 L_INFANTRY_MG player 0 at 1 1\nunit 2 L_TANK_MEDIUM_SHERMAN player 0 at 3 3\n"
+                            "unit 3 X_INFANTRY_MG player 1 at 5 5\nunit 4 L_TRUCK_SUPPLY player 0 at 7 7\nstart\n";
+  struct Case {
+    const char* name;
+    std::string commands;  // after the units and start, from line 6
+    int status;
+    std::string message;  // in the output
+  } cases[] = {
+      {"OccupyItself", "occupy 1 1\n", cli::kExpectationFailed,
+       ":6: occupy 1 1: cannot happen: unit 1 cannot go inside itself"},
+      {"OccupyATank", "occupy 2 1\nexpect unit 1 at 1 1\n", cli::kExpectationFailed,
+       ":6: occupy 2 1: cannot happen: unit 2 holds no units"},
+      {"AttackItself", "attack 3 3 damage 200\nexpect unit 3 hp 100\n", cli::kExpectationFailed,
+       ":6: attack 3 3 damage 200: cannot happen: unit 3 cannot attack itself"},
+      {"CaptureItself", "capture 3 3\nexpect unit 3 player 1\n", cli::kExpectationFailed,
+       ":6: capture 3 3: cannot happen: unit 3 cannot capture itself"},
+      {"SaveOntoAFifo", "save " + fifo + "\n", cli::kExpectationFailed,
+       ": cannot happen: cannot write save file " + fifo + ": it is not a regular file"},
+      {"SupplyPastTheLargestNumber",
+       "supply 4 1 1e308\nsupply 4 1 1e308\nsave s.save\nresume s.save\nexpect unit 1 supply 1.7976931348623157e308\n",
+       cli::kAllHeld, "expectations: 1 held, 0 failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run({"play", "-q", "Test_Counter", write(std::string(c.name) + ".scn", units + c.commands)}), c.status)
+        << out_ << err_;
+    EXPECT_THAT(out_, HasSubstr(c.message));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  const std::string last = write("last.scn", "first-spawn-id 2147483647\nstart\nbuild 0 L_INFANTRY_MG 1 1\n"
+                                             "expect running\n");
+  EXPECT_EQ(run({"play", "-q", "Test_Counter", last}), cli::kExpectationFailed) << out_;
+  EXPECT_THAT(out_, HasSubstr(last + ":3: build 0 L_INFANTRY_MG 1 1: the run stops: no unit id left"));
+  EXPECT_THAT(out_, HasSubstr("expectations: 0 held, 0 failed"));  // the check never ran
+}
+
+// A run as long as end-turn 100000000 on a map whose waits do not pile up
+// stops once its journal is full, instead of growing without bound.
+TEST_F(MissionSimRun, AnEndlessRunStopsAtTheJournalsBound) {
+  std::string scn = write("endless.scn", "start\nend-turn 100000000\nexpect running\n");
+  auto result = test_support::runMissionSim({"play", "-q", "PvP_1vs1", scn}, maps::allMaps());
+  EXPECT_EQ(result.status, cli::kExpectationFailed) << result.output();
+  EXPECT_THAT(result.out, HasSubstr(scn + ":2: end-turn 100000000: the run stops: the journal holds more than 128 MiB"));
 }
 
 TEST_F(MissionSimRun, ListsMapsAndDocumentsTheCommands) {
@@ -313,6 +381,8 @@ TEST_F(MissionSimRun, ResumeEachTurnPrintsTheSameJournalEveryRun) {
   const std::string first = out_;
   EXPECT_THAT(first, HasSubstr("5.00 t0 r0] > save each-turn/turn-0.save (0 waits dropped)"));
   EXPECT_THAT(first, HasSubstr("> resume each-turn/turn-2.save (0 waits dropped)"));
+  // Also where the computer's turn has ended and player 0's has not begun.
+  EXPECT_THAT(first, HasSubstr("> save each-turn/turn-2-before-start.save (0 waits dropped)"));
   ASSERT_EQ(run({"play", "Test_Counter", scn, "--resume-each-turn"}), cli::kAllHeld) << out_ << err_;
   EXPECT_EQ(out_, first);
 }

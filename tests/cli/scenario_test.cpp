@@ -21,7 +21,7 @@ damage 30
 controller on
 faction 1 AXIS
 unit 5 L_INFANTRY_MG player 0 squad 2 at 3 4 hp 50.5 hidden uncapturable  # trailing comment
-mine 6 X_INFANTRY_MG player 1 at 3 4
+mine 6 N_MINE_LAND player 1 at 3 4
 smoke 1 1
 start
   destroy squad:2
@@ -177,7 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BalanceWithoutReport", "start\nbalance\n", "missing REPORT", 2},
         BadCase{"UnknownBalanceReport", "start\nbalance navy\n", "REPORT: expected army or squad, found 'navy'", 2},
         BadCase{"BalanceSquadWithoutId", "start\nbalance squad\n", "missing S", 2},
-        BadCase{"BalanceArmyWithSquad", "start\nbalance army 3\n", "unexpected '3'", 2}),
+        BadCase{"BalanceArmyWithSquad", "start\nbalance army 3\n", "unexpected '3'", 2},
+        // What a save could not hold, refused before anything runs.
+        BadCase{"MapPastTheLargestSide", "size 5000 5000\nstart\n", "size: W: expected 1 to 4096, found '5000'", 1},
+        BadCase{"MapOfNoHeight", "size 10 0\nstart\n", "size: H: expected 1 to 4096, found '0'", 1},
+        BadCase{"MineOfAnInfantryTemplate", "mine 30 L_INFANTRY_MG player 1 at 1 1\nstart\n",
+                "mine: L_INFANTRY_MG is no mine template", 1},
+        BadCase{"UnitOfAMineTemplate", "unit 30 N_MINE_LAND player 1 at 1 1\nstart\n",
+                "unit: N_MINE_LAND is a mine: place it with 'mine', not 'unit'", 1},
+        BadCase{"ButtonPastTheLargestNumber", "start\nbutton 1 REINFORCEMENT+2147483647\n",
+                "button 'REINFORCEMENT+2147483647': past the largest button number", 2},
+        BadCase{"WaitPastTheLatestClock", "start\nwait 1e60\n",
+                "wait: SECONDS: 1e60 is past 1000000000000 s, the latest time the journal shows", 2},
+        BadCase{"FirstSpawnIdPastTheLargestId", "first-spawn-id 2147483648\nstart\n",
+                "expected a whole number of 0 or more, found '2147483648'", 1}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ScenarioParse, RefusesAFileWithoutStartAndAMissingFile) {

@@ -595,4 +595,59 @@ TEST_F(MapL1_1Test, EmptyOrderListsGetTheStandingOrders) {
   EXPECT_EQ(again[0].flags, std::set<int>{AiOrderFlag::FLAG_DONT_MOVE});
 }
 
+// ---- Orders of events a real game produces ---------------------------------------------------
+
+// The scouts found while the intro still plays (the intro opens mission 1 after
+// the scout cutscene accomplished it), and the seventh squad destroyed in the
+// computer's turn with a save before the player's next turn: the map is still
+// won, once, with the end step read back from the saved queue.
+struct OrderCase {
+  const char* name;
+  bool scoutsDuringIntro;
+  bool savedAtComputerTurnEnd;
+};
+
+// Printed by what it tries, not by its bytes.
+[[maybe_unused]] void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class MapL1_1Order : public MapL1_1Test, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(MapL1_1Order, TheMapIsStillWonOnce) {
+  const auto& c = GetParam();
+  sim.startGame();
+  if (c.scoutsDuringIntro) {
+    sim.runFor(2);
+    ASSERT_TRUE(sim.moveUnit(kInfantry, 3, 9));
+  }
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(M::SEARCH_SCOUTS), c.scoutsDuringIntro
+                                                     ? MissionStatus::ACCOMPLISHED
+                                                     : MissionStatus::IN_PROGRESS);
+  openBriefing();
+  if (!c.scoutsDuringIntro) findScouts();
+  ASSERT_TRUE(sim.capture(kCruiser, kDepot));
+  ASSERT_TRUE(sim.settle());
+
+  sim.endTurn();
+  destroySquads({1, 2, 3, 4, 5, 6, 7});
+  ASSERT_TRUE(sim.settle());
+  EXPECT_FALSE(sim.gameOver());
+  endComputerTurn(c.savedAtComputerTurnEnd);
+  ASSERT_TRUE(sim.settle());
+
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.missionStatus(M::SEARCH_SCOUTS), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_SQUADS), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L1_1_VICTORY_FLAVOR1"), 1u);
+  EXPECT_FALSE(sim.journal().contains("is not among the map's queueable cutscenes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MapL1_1Order,
+    ::testing::Values(OrderCase{"ScoutsFoundDuringTheIntro", true, false},
+                      OrderCase{"SeventhSquadSavedAtTheComputersTurnEnd", false, true},
+                      OrderCase{"BothTogether", true, true}),
+    test_support::ByName());
+
 }  // namespace

@@ -268,6 +268,7 @@ struct LossCase {
   int inThePlayersTurn, inTheComputersTurn;  // losses after the intro
   int status, progress;                      // of mission 2 at the player's next turn
   bool defeat;
+  bool savedAtComputerTurnEnd = false;  // before the player's turn starts
 };
 
 class MapL1_2Losses : public MapL1_2Test, public ::testing::WithParamInterface<LossCase> {};
@@ -291,7 +292,11 @@ TEST_P(MapL1_2Losses, TheSecondLossFailsTheMap) {
     EXPECT_FALSE(sim.gameOver());
   }
   if (!sim.gameOver()) {
-    sim.endTurn();
+    if (c.savedAtComputerTurnEnd) {
+      sim.endTurn(1, [&] { saveAndResume(); });
+    } else {
+      sim.endTurn();
+    }
     ASSERT_TRUE(sim.settle());
   }
 
@@ -316,7 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
         LossCase{"BothInTheComputersTurn", false, 0, 2, MissionStatus::FAILED, 1, true},
         // Lost before mission 2 opens: the intro opens it with the count left.
         LossCase{"OneDuringTheIntro", true, 0, 0, MissionStatus::IN_PROGRESS, 2, false},
-        LossCase{"SecondAfterOneDuringTheIntro", true, 1, 0, MissionStatus::FAILED, 1, true}),
+        LossCase{"SecondAfterOneDuringTheIntro", true, 1, 0, MissionStatus::FAILED, 1, true},
+        // The end step queued in the computer's turn is kept by the save.
+        LossCase{"SecondInTheComputersTurnSavedBeforeThePlayersTurn", false, 1, 1,
+                 MissionStatus::FAILED, 1, true, true}),
     test_support::ByName());
 
 // A loss after the failure is counted, and queues nothing: no second defeat.
@@ -764,5 +772,48 @@ INSTANTIATE_TEST_SUITE_P(Roads, MapL1_2Victory,
                                            VictoryCase{"OneLoss", 1, false},
                                            VictoryCase{"LeaderInTheComputersTurn", 0, true}),
                          test_support::ByName());
+
+// The second loss and the leader in one computer's turn: the defeat and the
+// victory both wait in the queue, and whichever plays first ends the map alone.
+struct BothEndingsCase {
+  const char* name;
+  bool leaderFirst;
+  bool savedAtComputerTurnEnd;
+};
+
+class MapL1_2BothEndings : public MapL1_2Test,
+                           public ::testing::WithParamInterface<BothEndingsCase> {};
+
+TEST_P(MapL1_2BothEndings, TheFirstQueuedEndingHolds) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  brief();
+  cross();
+  loseWolverines(1);
+  ASSERT_TRUE(sim.settle());
+  sim.endTurn();
+  if (c.leaderFirst) ASSERT_TRUE(sim.destroyUnit(kLeader));
+  loseWolverines(1);
+  if (!c.leaderFirst) ASSERT_TRUE(sim.destroyUnit(kLeader));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_FALSE(sim.gameOver());
+  endComputerTurn(c.savedAtComputerTurnEnd);
+  ASSERT_TRUE(sim.settle());
+
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_EQ(sim.victory(), c.leaderFirst);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), c.leaderFirst ? 1u : 0u);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_FAILED"), c.leaderFirst ? 0u : 1u);
+  EXPECT_EQ(sim.journal().contains("displaySubtitle T_CAMP_L1_2_VICTORY_FLAVOR1"), c.leaderFirst);
+  EXPECT_FALSE(sim.journal().contains("is not among the map's queueable cutscenes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MapL1_2BothEndings,
+    ::testing::Values(BothEndingsCase{"LeaderFirst", true, false},
+                      BothEndingsCase{"LossFirst", false, false},
+                      BothEndingsCase{"LeaderFirstSaved", true, true},
+                      BothEndingsCase{"LossFirstSaved", false, true}),
+    test_support::ByName());
 
 }  // namespace

@@ -439,29 +439,19 @@ INSTANTIATE_TEST_SUITE_P(
         CityCountCase{"GunsAfterALateConvoyNeverCount", false, true, 3, 0, 3, 3, 15, 3}),
     test_support::ByName());
 
-// The count already at its target when the mission opens ends it at the next
-// counted kill (a counter-wave brings new units), not at its start; the base
-// captured before then wins the map from the end step.
-TEST_F(MapL1_3Test, ACountAlreadyReachedEndsAtTheNextCityKill) {
+// The count already at its target when the mission opens ends it at once, as
+// the last kill would have: with the base captured before, the city entry wins
+// the map.
+TEST_F(MapL1_3Test, ACountAlreadyReachedEndsWhenTheMissionOpens) {
   startAndPlayIntro();
   destroyCityUnits(kCityUnits);
   ASSERT_TRUE(sim.capture(kCruiser, kBase));
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(dict("enemyBaseIsCaptured"), engine::DictValue(true));
-  enterCity();
+  EXPECT_FALSE(sim.gameOver());
+  ASSERT_TRUE(sim.moveUnit(kWalker, 7, 25));
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(mission(M::DESTROY_CITY_ENEMIES).progress, kCityUnits);
-  EXPECT_EQ(sim.missionStatus(M::DESTROY_CITY_ENEMIES), MissionStatus::IN_PROGRESS);
-  EXPECT_FALSE(sim.gameOver());
-
-  toTurn(sim.currentRound() + Map::NUMBER_OF_ROUNDS_UNTIL_FIRST_WAVE_SPAWN, 1);
-  const auto wave = sim.squadUnits(Squad::CITY_WAVE_ONE);
-  ASSERT_FALSE(wave.empty());
-  ASSERT_TRUE(sim.destroyUnit(wave.front()));
-  ASSERT_TRUE(sim.settle());
-  EXPECT_FALSE(sim.gameOver());  // the end step waits for the player's turn
-  sim.endTurn();
-  ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.missionStatus(M::DESTROY_CITY_ENEMIES), MissionStatus::ACCOMPLISHED);
   EXPECT_TRUE(sim.victory());
   EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L1_3_VICTORY_FLAVOR1"), 1u);
@@ -694,5 +684,118 @@ INSTANTIATE_TEST_SUITE_P(
                       DefeatCase{"BaseWhileTheComputersOwn", kBase, false, true},
                       DefeatCase{"BaseAfterItsCapture", kBase, true, false}),
     test_support::ByName());
+
+// ---- Orders of events a real game produces ---------------------------------------------------
+
+// The convoy's ending reached in the computer's turn and the game saved before
+// the player's next turn: the ending, its gold and its cutscene come all the same.
+struct SavedConvoyCase {
+  const char* name;
+  bool through;  // else all three guns destroyed
+  int status;
+  long long gold;
+  const char* text;
+};
+
+class MapL1_3SavedConvoy : public MapL1_3Test,
+                           public ::testing::WithParamInterface<SavedConvoyCase> {};
+
+TEST_P(MapL1_3SavedConvoy, TheEndingQueuedInTheComputersTurnSurvivesTheSave) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  bringConvoy();
+  const engine::IntList convoy = script().enemyConvoyUnits();
+  toTurn(sim.currentRound(), 1);
+  if (c.through) {
+    ASSERT_TRUE(sim.moveUnit(convoy[0], 14, 25));
+  } else {
+    destroyAll(convoy);
+  }
+  ASSERT_TRUE(sim.settle());
+  const long long gold = sim.gold(0);
+  EXPECT_FALSE(sim.journal().contains(c.text));
+  sim.endTurn(1, [&] { saveAndResume(); });
+  ASSERT_TRUE(sim.settle());
+
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_CONVOY), c.status);
+  EXPECT_EQ(sim.gold(0) - gold, c.gold);
+  EXPECT_EQ(sim.journal().count(c.text), 1u);
+  EXPECT_FALSE(sim.journal().contains("is not among the map's queueable cutscenes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, MapL1_3SavedConvoy,
+    ::testing::Values(SavedConvoyCase{"Destroyed", false, MissionStatus::ACCOMPLISHED, 500,
+                                      "T_CAMP_L1_1_CONVOY_ACCOMPLISHMENT_FLAVOR2"},
+                      SavedConvoyCase{"Through", true, MissionStatus::FAILED, 0,
+                                      "T_CAMP_L1_1_CONVOY_FAILURE_FLAVOR3"}),
+    test_support::ByName());
+
+// The city count met and the base taken in the computer's turn, then a save
+// before the player's turn: the map is won once, at the player's turn.
+TEST_F(MapL1_3Test, TheLastCityKillInTheComputersTurnWinsAfterASave) {
+  startAndPlayIntro();
+  enterCity();
+  ASSERT_TRUE(sim.capture(kCruiser, kBase));
+  ASSERT_TRUE(sim.settle());
+  toTurn(sim.currentRound(), 1);
+  destroyCityUnits(kCityUnits);
+  ASSERT_TRUE(sim.settle());
+  EXPECT_FALSE(sim.gameOver());
+  sim.endTurn(1, [&] { saveAndResume(); });
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L1_3_VICTORY_FLAVOR1"), 1u);
+}
+
+// A wave of which no plane could be placed (every tile about the airfield taken)
+// is not out: the airfield tries again at the next computer turn start.
+TEST_F(MapL1_3Test, AWaveThatPlacesNoPlaneIsSentAgainAtTheNextComputerTurn) {
+  startAndPlayIntro();
+  std::vector<int> blockers;
+  int id = 900;  // placed ids stay below the first spawn id
+  for (int y = 10; y <= 16; ++y) {
+    for (int x = 0; x <= 7; ++x) {
+      if (sim.placeUnit(test_support::unit(id, Units::X_INFANTRY_MG, 1, 99, x, y))) {
+        blockers.push_back(id);
+      }
+      ++id;
+    }
+  }
+  toTurn(0, 1);
+  EXPECT_EQ(sim.journal().count("SOUTH SPAWNED!"), 0u);
+  EXPECT_EQ(sim.journal().count("NORTH SPAWNED!"), 1u);
+  toTurn(1, 0);
+  for (int blocker : blockers) ASSERT_TRUE(sim.removeUnit(blocker)) << blocker;
+  toTurn(1, 1);
+  EXPECT_EQ(sim.journal().count("SOUTH SPAWNED!"), 1u);
+  EXPECT_EQ(sim.journal().count("NORTH SPAWNED!"), 1u);
+  const auto south = dict("enemyAirfieldSouth");
+  ASSERT_TRUE(south.has_value());
+  EXPECT_EQ(south->asList().at(F::waveSpawned - 1), 1);
+}
+
+// Only one convoy gun placed (the road from the map's edge held all round): the
+// target is that gun, and destroying it accomplishes the mission with its gold.
+TEST_F(MapL1_3Test, TheConvoysTargetIsTheGunsPlaced) {
+  startAndPlayIntro();
+  airfieldCutscene();
+  int id = 900;  // placed ids stay below the first spawn id
+  for (int y = 0; y <= 9; ++y) {
+    for (int x = 11; x <= 18; ++x, ++id) {
+      if (x == 15 && y == 0) continue;  // the spawn tile itself stays free
+      sim.placeUnit(test_support::unit(id, Units::X_INFANTRY_MG, 1, 99, x, y));
+    }
+  }
+  toTurn(sim.currentRound() + Map::ROUND_OF_ENEMY_CONVOY_SPAWN, 0);
+  const engine::IntList convoy = script().enemyConvoyUnits();
+  ASSERT_EQ(convoy.size(), 1u);
+  EXPECT_EQ(mission(M::DESTROY_CONVOY).maximum, 1);
+  const long long gold = sim.gold(0);
+  ASSERT_TRUE(sim.destroyUnit(convoy[0]));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_CONVOY), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.gold(0) - gold, 500);
+}
 
 }  // namespace

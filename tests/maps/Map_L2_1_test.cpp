@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScenarioCase{"scenarios/Map_L2_1_defeat_leader.scn", false},
                       ScenarioCase{"scenarios/Map_L2_1_defeat_leader.scn", true},
                       ScenarioCase{"scenarios/Map_L2_1_resume.scn", false},
-                      ScenarioCase{"scenarios/Map_L2_1_resume.scn", true}),
+                      ScenarioCase{"scenarios/Map_L2_1_resume.scn", true},
+                      ScenarioCase{"scenarios/Map_L2_1_outposts_last.scn", false},
+                      ScenarioCase{"scenarios/Map_L2_1_outposts_last.scn", true}),
     test_support::scenarioCaseName);
 
 // ---- The plateau: two squads, one outpost ---------------------------------------------------
@@ -578,6 +580,44 @@ TEST_F(MapL2_1Test, AQueuedOutpostEndingDoesNotWinTwice) {
   EXPECT_EQ(shown("T_CAMP_L2_1_VICTORY_FLAVOR1"), 1u);
   EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
 }
+
+// The last outpost falls in the computer's turn, with the headquarters taken
+// before: its ending waits for the player's turn, and a save made before that
+// turn keeps it, so the map is still won, once.
+struct SavedOutpostsCase {
+  const char* name;
+  bool savedAtComputerTurnEnd;
+};
+
+class MapL2_1SavedOutposts : public MapL2_1Test,
+                             public ::testing::WithParamInterface<SavedOutpostsCase> {};
+
+TEST_P(MapL2_1SavedOutposts, TheOutpostsEndingWinsAtThePlayersTurn) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  openBriefing();
+  ASSERT_TRUE(sim.capture(kTank, kHq));
+  play();
+  for (int s : {S::DEFENDER_MOUNTAIN, S::DEFENDER_MOUNTAIN_PASS}) destroySquad(s);
+  play();
+  sim.endTurn();
+  play();
+  destroySquad(S::DEFENDER_PLATEAU);
+  destroySquad(S::ENEMY_ARTILLERY_PLATEAU);
+  play();
+  EXPECT_FALSE(sim.gameOver());
+  endComputerTurn(c.savedAtComputerTurnEnd);
+  play();
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_SQUADS), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(shown("T_CAMP_L2_1_VICTORY_FLAVOR1"), 1u);
+  EXPECT_FALSE(sim.journal().contains("is not among the map's queueable cutscenes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, MapL2_1SavedOutposts,
+                         ::testing::Values(SavedOutpostsCase{"SameGame", false},
+                                           SavedOutpostsCase{"SavedAtTheComputersTurnEnd", true}),
+                         test_support::ByName());
 
 // ---- The patrol -----------------------------------------------------------------------------
 

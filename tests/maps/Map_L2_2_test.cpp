@@ -5,6 +5,9 @@
 // interrupted by a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -374,5 +377,89 @@ INSTANTIATE_TEST_SUITE_P(Saves, Map_L2_2_PendingTrail,
                          ::testing::Values(PendingTrailCase{"Queued", false, 1},
                                            PendingTrailCase{"Played", true, 1}),
                          test_support::ByName());
+
+// ---- Orders of events a real game produces ---------------------------------------------------
+
+// The spy destroyed while the intro still plays: the intro's end opens no
+// mission again, and the victory holds.
+TEST_F(Map_L2_2_Test, TheSpyDestroyedDuringTheIntroStillWins) {
+  sim.startGame();
+  sim.runFor(2);
+  ASSERT_EQ(sim.missionStatus(M::DESTROY_ENEMY_SPY), MissionStatus::NOT_STARTED);
+  destroy({kSpy});
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_SPY), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
+}
+
+// A route position read back from a save outside the route (a damaged save) is
+// logged and read as its nearest bound: the spy is never sent off the route.
+struct RouteCase {
+  const char* name;
+  int saved;
+  int readAs;
+};
+
+class Map_L2_2_Route : public Map_L2_2_Test, public ::testing::WithParamInterface<RouteCase> {
+ protected:
+  // Saves, writes the route position into the save file, and resumes from it.
+  void resumeWithWaypointCounter(int value) {
+    ASSERT_TRUE(sim.save(savePath()));
+    nlohmann::json save;
+    {
+      std::ifstream in(savePath());
+      save = nlohmann::json::parse(in);
+    }
+    bool found = false;
+    for (auto& entry : save.at("world").at("dictionary")) {
+      if (entry.at(0) == "waypointCounter") {
+        entry[1] = nlohmann::json{{"int", value}};
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found);
+    std::ofstream(savePath(), std::ios::trunc) << save.dump();
+    auto resumed = sim.resume(savePath());
+    ASSERT_TRUE(resumed) << resumed.error;
+  }
+};
+
+TEST_P(Map_L2_2_Route, ASavedPositionOffTheRouteIsReadAsItsBound) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  move(kTank, 26, 14);
+  sim.endTurn(2);  // the hurry: the countdown's first turn end
+  ASSERT_TRUE(sim.settle());
+  const sim::UnitRecord* before = sim.unit(kSpy);
+  ASSERT_NE(before, nullptr);
+  const int beforeX = before->x, beforeY = before->y;
+  resumeWithWaypointCounter(c.saved);
+  EXPECT_TRUE(sim.journal().contains("saved value waypointCounter out of range: " +
+                                     std::to_string(c.saved)));
+  sim.endTurn(2);
+  ASSERT_TRUE(sim.settle());
+  EXPECT_FALSE(sim.journal().contains("exception"));
+  const sim::UnitRecord* spy = sim.unit(kSpy);
+  ASSERT_NE(spy, nullptr);
+  const int moved = std::min(Map::ENEMY_SPY_MAX_SPEED_PER_TURN,
+                             Map::NUMBER_OF_COUNTDOWN_TILES + 1 - c.readAs);
+  if (moved > 0) {
+    EXPECT_EQ(dictInt("waypointCounter"), c.readAs + moved);
+    const Waypoint last = Map::_enemySpyWaypoints[c.readAs + moved - 2];
+    EXPECT_EQ(spy->x, last.x);
+    EXPECT_EQ(spy->y, last.y);
+  } else {
+    EXPECT_EQ(spy->x, beforeX);  // at the end of the route: it stays
+    EXPECT_EQ(spy->y, beforeY);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, Map_L2_2_Route,
+    ::testing::Values(RouteCase{"Zero", 0, 1}, RouteCase{"Negative", -5, 1},
+                      RouteCase{"PastTheEnd", 40, Map::NUMBER_OF_COUNTDOWN_TILES + 1}),
+    test_support::ByName());
 
 }  // namespace

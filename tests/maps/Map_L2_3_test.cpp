@@ -578,19 +578,95 @@ TEST_F(MapL2_3Test, AResumeKeepsThePhaseTheFlagsAndTheLists) {
   EXPECT_EQ(mission(M::EVACUATE_PRISONERS).progress, 4);
 }
 
-// A loss in the computer's turn that ends mission 4 is not lost with a save before
-// the player's turn.
-TEST_F(MapL2_3Test, AnEndingDueAtTheSaveIsPlayedAfterTheResume) {
-  standardRoadToEscape();
-  for (int i = 0; i < 3; ++i) evacuate(prisoner(i));
-  step(sim.destroyUnit(prisoner(3)));
+// An ending the computer's turn queued outlives a save made before the player's turn:
+// the game resumed there ends as it would have.
+struct QueuedEndingCase {
+  const char* name;
+  int evacuatedFirst;    // prisoners brought out in the player's turn
+  int lostFirst;         // then lost in the player's turn
+  bool patrolSighting;   // the computer's turn: the patrol sees a unit (else a prisoner lost)
+  int evacuationStatus;  // at the end
+  bool victory;
+};
+
+class MapL2_3QueuedEnding : public MapL2_3Test,
+                            public ::testing::WithParamInterface<QueuedEndingCase> {};
+
+TEST_P(MapL2_3QueuedEnding, PlaysAfterASaveInTheComputersTurn) {
+  const auto& c = GetParam();
+  if (c.patrolSighting) {
+    startAndPlayIntro();
+  } else {
+    standardRoadToEscape();
+  }
+  int next = 0;
+  for (int i = 0; i < c.evacuatedFirst; ++i) evacuate(prisoner(next++));
+  for (int i = 0; i < c.lostFirst; ++i) step(sim.destroyUnit(prisoner(next++)));
   sim.endTurn();
-  step(sim.destroyUnit(prisoner(4)));
+  if (c.patrolSighting) {
+    step(sim.sight(kPatrol, kCruiser));
+  } else {
+    step(sim.destroyUnit(prisoner(next)));
+  }
+  ASSERT_FALSE(sim.gameOver());
   saveAndResume();
   sim.endTurn();
   ASSERT_TRUE(sim.settle());
-  EXPECT_EQ(sim.missionStatus(M::EVACUATE_PRISONERS), MissionStatus::ACCOMPLISHED);
-  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.missionStatus(M::EVACUATE_PRISONERS), c.evacuationStatus);
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_EQ(sim.victory(), c.victory);
+  EXPECT_FALSE(journalHas("is not among the map's queueable cutscenes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, MapL2_3QueuedEnding,
+    ::testing::Values(
+        QueuedEndingCase{"TheLastLossEndsTheEvacuation", 3, 1, false, ACC, true},
+        QueuedEndingCase{"TheFifthLossLosesTheMap", 0, 4, false, FAIL, false},
+        QueuedEndingCase{"ThePatrolsSightingLosesTheMap", 0, 0, true,
+                         MissionStatus::NOT_STARTED, false}),
+    test_support::ByName());
+
+// A wave with every spawn tile taken is not out: it is tried again, and comes once the
+// tiles are free, where a wave never placed used to stop the waves for good.
+TEST_F(MapL2_3Test, AWaveThatPlacesNothingIsTriedAgain) {
+  startAndPlayIntro();
+  captureOutpost();
+  distract();  // round 0
+  // Every tile within two of the spawn tiles (10, 26) and (11, 26) taken.
+  std::vector<int> blockers;
+  int id = 900;
+  for (int x = 8; x <= 13; ++x) {
+    for (int y = 24; y <= 27; ++y) {
+      if (sim.unitAt(x, y)) continue;
+      ASSERT_TRUE(sim.placeUnit(test_support::unit(id, Units::X_INFANTRY_MG, 1, 60, x, y)));
+      blockers.push_back(id++);
+    }
+  }
+  sim.endTurn(5);  // computer turn of round 2: nothing placed
+  ASSERT_TRUE(sim.settle());
+  ASSERT_TRUE(sim.squadUnits(15).empty());
+  EXPECT_EQ(dict("enemyWaveIsCleared"), engine::DictValue(true));
+  EXPECT_EQ(dict("roundOfEnemyAttackerWaveSpawn"), engine::DictValue(2));
+  for (int b : blockers) ASSERT_TRUE(sim.removeUnit(b));
+  sim.endTurn(2);  // round 3: the wait runs from round 2
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.squadUnits(15).empty());
+  sim.endTurn(2);  // round 4
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.squadUnits(15).size(), 3u);
+}
+
+// Counts read back from a damaged save are brought into range before they pick targets.
+TEST_F(MapL2_3Test, ADamagedSaveIsReadBackInRange) {
+  standardRoadToEscape();
+  sim.interfaces().scriptManager.storeToDict("prisonersLost", engine::DictValue(9));
+  sim.interfaces().scriptManager.storeToDict("currentLevelPhase", engine::DictValue(0));
+  saveAndResume();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(script().getPrisonersLost(), Map::NUMBER_OF_PRISONERS);
+  EXPECT_EQ(script().getCurrentLevelPhase(), Map::levelPhase::CONQUER_OUTPOST);
+  EXPECT_TRUE(journalHas("saved value prisonersLost out of range: 9, read as 5"));
 }
 
 }  // namespace

@@ -519,6 +519,7 @@ struct RoadCase {
   bool headquartersLast;
   bool inTheComputersTurn;
   int victoryTurn;  // relative to the turn of the last event
+  bool savedBeforeThePlayersTurn = false;  // saved and resumed after the last event
 };
 
 // Printed by what it tries, not by its bytes.
@@ -545,12 +546,14 @@ TEST_P(MapL3_1Road, BothPrimaryMissionsWinTheMap) {
     destroySquad(S::REINFORCEMENTS);
   }
   ASSERT_TRUE(sim.settle());
+  if (c.savedBeforeThePlayersTurn) saveAndResume();
   if (!sim.gameOver()) {
     sim.endTurn();
     ASSERT_TRUE(sim.settle());
   }
   EXPECT_TRUE(sim.victory());
   EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L3_1_VICTORY_FLAVOR1"), 1u);
+  EXPECT_EQ(sim.journal().count("is not among the map's queueable cutscenes"), 0u);
   const auto found = sim.journal().find("displaySubtitle T_CAMP_L3_1_VICTORY_FLAVOR1");
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front()->turn, lastTurn + c.victoryTurn);
@@ -563,7 +566,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoadCase{"HeadquartersLast", true, false, 0},
                       RoadCase{"HeadquartersLastInTheComputersTurn", true, true, 0},
                       RoadCase{"ReinforcementLast", false, false, 0},
-                      RoadCase{"ReinforcementLastInTheComputersTurn", false, true, 1}),
+                      RoadCase{"ReinforcementLastInTheComputersTurn", false, true, 1},
+                      RoadCase{"ReinforcementLastInTheComputersTurnThenASave", false, true, 1,
+                               true}),
     test_support::ByName());
+
+// A defeat that comes while the victory plays is ignored: one ending per game.
+TEST_F(MapL3_1Test, TheLeaderLostDuringTheVictoryEndsNothing) {
+  startAndPlayIntro();
+  enterBase();
+  destroySquad(S::REINFORCEMENTS);
+  ASSERT_TRUE(sim.settle());
+  ASSERT_TRUE(sim.capture(kEngineer, kEnemyHq));
+  sim.runFor(3);  // the victory cutscene plays
+  ASSERT_FALSE(sim.gameOver());
+  ASSERT_TRUE(sim.destroyUnit(kLeader));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("T_MISSION_FAILED"), 0u);
+  EXPECT_EQ(sim.journal().count("defeat ignored"), 1u);
+}
+
+// A reinforcement with every tile around its spawn taken places nobody: nothing is
+// left to destroy, so its mission ends at its opening instead of waiting at 0 of 5.
+TEST_F(MapL3_1Test, AReinforcementThatPlacesNobodyEndsItsMissionAtOnce) {
+  startAndPlayIntro();
+  int id = 900;
+  for (int x = 14; x <= 19; ++x) {
+    for (int y = 22; y <= 27; ++y) {
+      if (sim.unitAt(x, y)) continue;
+      ASSERT_TRUE(sim.placeUnit(test_support::unit(id++, Units::X_INFANTRY_MG, 1, 60, x, y)));
+    }
+  }
+  ASSERT_TRUE(sim.moveUnit(kInfantry, 14, 30));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_TRUE(sim.squadUnits(S::REINFORCEMENTS).empty());
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_REINFORCEMENTS), MissionStatus::ACCOMPLISHED);
+  ASSERT_TRUE(sim.capture(kEngineer, kEnemyHq));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.victory());
+}
 
 }  // namespace

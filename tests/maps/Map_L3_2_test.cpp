@@ -366,6 +366,41 @@ TEST_F(Map_L3_2_Test, ALossDuringTheIntroIsOneOfTheSix) {
   EXPECT_TRUE(sim.triggerRegistered("onUnitDestroyed"));
 }
 
+// Seven counted losses while the intro plays: the allowance is gone when it opens, so
+// it fails at once instead of opening at 0 of 6.
+TEST_F(Map_L3_2_Test, SevenLossesDuringTheIntroFailTheAllowanceAsItOpens) {
+  sim.startGame();
+  sim.runFor(5);
+  ASSERT_EQ(sim.missionStatus(M::DO_NOT_LOSE_UNITS), MissionStatus::NOT_STARTED);
+  destroy({10, 3, 4, 5, 6, 7, 8});
+  settle();
+  EXPECT_EQ(sim.missionStatus(M::DO_NOT_LOSE_UNITS), MissionStatus::FAILED);
+  EXPECT_EQ(progress(M::DO_NOT_LOSE_UNITS), 0);
+  EXPECT_FALSE(sim.triggerRegistered("onUnitDestroyed"));
+  EXPECT_FALSE(sim.gameOver());
+}
+
+// The camp rescued while the base-reached cutscene plays, after it read the rescue
+// flag: no reinforcements came, so the target stays fifteen and the map can be won.
+TEST_F(Map_L3_2_Test, ARescueDuringTheBaseReachedCutsceneLeavesTheTargetAtFifteen) {
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.moveUnit(kLeader, 15, 15));
+  sim.runFor(10);  // past the marker: the flag has been read
+  ASSERT_EQ(sim.missionStatus(M::DESTROY_ENEMY_HQ_DEFENDERS), MissionStatus::NOT_STARTED);
+  destroySquad(Map::enemySquadIds::DEFENDER_RUINS);
+  settle();
+  ASSERT_EQ(sim.missionStatus(M::RESCUE_CAMP), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(reinforcements(), 0u);
+  EXPECT_EQ(maximum(M::DESTROY_ENEMY_HQ_DEFENDERS), 15);
+  destroyPlacedDefenders();
+  settle();
+  EXPECT_EQ(sim.missionStatus(M::DESTROY_ENEMY_HQ_DEFENDERS), MissionStatus::ACCOMPLISHED);
+  destroy({50});
+  settle();
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L3_2_ALTERNATIVE_VICTORY_FLAVOR1"), 1u);
+}
+
 // ---- Endings due in the computer's turn, across a save --------------------------------------
 
 // What the computer's turn queued for the player's turn (the seventh loss,
@@ -390,6 +425,7 @@ TEST_P(Map_L3_2_Due, WhatWasDueAtTheSavePlaysAfterTheResume) {
   sim.endTurn();
   settle();
   c.check(*this);
+  EXPECT_EQ(sim.journal().count("is not among the map's queueable cutscenes"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -508,6 +508,7 @@ TEST_P(MapL3_3Pending, PlaysAfterTheResume) {
   saveAndResume();
   nextTurn();
   EXPECT_EQ(sim.journal().count(c.subtitle), 1u);
+  EXPECT_EQ(sim.journal().count("is not among the map's queueable cutscenes"), 0u);
   switch (c.pending) {
     case Pending::Paratroopers:
       EXPECT_EQ(sim.squadUnits(S::REINFORCEMENT_PARATROOPER_NORTH).size(), 3u);
@@ -536,5 +537,35 @@ INSTANTIATE_TEST_SUITE_P(
         PendingCase{"AaAttacked", Pending::AaContact, "T_CAMP_L3_3_SECONDARY3_FLAVOR1"},
         PendingCase{"LeaderDownLast", Pending::Victory, "T_CAMP_L3_3_VICTORY_FLAVOR1"}),
     test_support::ByName());
+
+// The player ends the turn while a queue pass waits: the paratroopers that come due
+// at the computer's turn start wait for the player's turn, and drop once.
+TEST_F(MapL3_3Test, ParatroopersDueInTheComputersTurnDropInThePlayersTurn) {
+  startAndPlayIntro();
+  toComputersTurnOfRound(2);
+  nextTurn();  // the player's turn of round 3
+  ASSERT_TRUE(sim.sight(kInfantry, kFirstExtraPlane));  // a pass starts and waits
+  sim.endTurn();  // at once: the computer's turn of round 3, the paratroopers come due
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.currentPlayer(), 1);
+  EXPECT_TRUE(sim.squadUnits(S::REINFORCEMENT_PARATROOPER_NORTH).empty());
+  EXPECT_FALSE(sim.journal().contains("T_CAMP_L3_3_PARATROOPER_WARNING_FLAVOR1"));
+  nextTurn();
+  EXPECT_EQ(sim.squadUnits(S::REINFORCEMENT_PARATROOPER_NORTH).size(), 3u);
+  EXPECT_EQ(sim.journal().count("T_CAMP_L3_3_PARATROOPER_WARNING_FLAVOR1"), 1u);
+}
+
+// A defeat while the victory plays is ignored: one ending per game.
+TEST_F(MapL3_3Test, TheLeaderTankLostDuringTheVictoryEndsNothing) {
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.destroyUnit(Map::ENEMY_HQ_UNIT_ID));
+  ASSERT_TRUE(sim.destroyUnit(kAxisLeader));
+  sim.runFor(3);  // the victory cutscene plays
+  ASSERT_TRUE(sim.journal().contains("T_CAMP_L3_3_VICTORY_FLAVOR1"));
+  ASSERT_TRUE(sim.destroyUnit(kLeader));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("T_MISSION_FAILED"), 0u);
+}
 
 }  // namespace

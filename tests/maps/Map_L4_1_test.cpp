@@ -47,6 +47,7 @@ constexpr int kRoadBlockGun = 10;        // squad 21
 constexpr int kCampGun = 20;             // squad 22
 constexpr int kRoadBlockInfantry = 13;   // squad 3
 constexpr int kRoadBlockInfantry2 = 14;  // squad 3
+constexpr int kRoadBlockInfantry3 = 35;  // squad 3
 constexpr int kBunkerBack = 33;          // squad 31
 constexpr int kBunkerFront = 34;         // squad 32
 constexpr int kWire = 41;
@@ -200,13 +201,15 @@ TEST_F(Map_L4_1_Test, CometKillsMadeBeforeTheBriefingEndTheMissionWhenItOpens) {
 }
 
 // Road-block losses before the cutscene created the mission: carried in, and
-// ended at once when all six are in.
+// ended at once when all six are in. A bunker cleared and then destroyed (a
+// save between or not) is one unit of the six.
 struct RoadBlockCase {
   const char* name;
   std::vector<int> destroyed;
   std::vector<int> cleared;
   int status;
   int progress;
+  bool resumeBetween = false;
 };
 
 class Map_L4_1_RoadBlock : public Map_L4_1_Test,
@@ -216,9 +219,12 @@ TEST_P(Map_L4_1_RoadBlock, LossesBeforeTheCutsceneAreCarriedIntoTheMission) {
   const RoadBlockCase& c = GetParam();
   startAndPlayIntro();
   for (int id : c.cleared) ASSERT_TRUE(sim.bunkerCleared(kInfantry, id)) << id;
+  ASSERT_TRUE(sim.settle());
+  if (c.resumeBetween) saveAndResume();
   for (int id : c.destroyed) ASSERT_TRUE(sim.destroyUnit(id)) << id;
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.mission(Ids::CLEAR_ROAD_BLOCK), nullptr);
+  EXPECT_EQ(dictInt("enemyRoadBlockUnitsDestroyed"), c.progress);
   ASSERT_TRUE(sim.moveUnit(kInfantry, 5, 13));  // into the road block zone
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.missionStatus(Ids::CLEAR_ROAD_BLOCK), c.status);
@@ -232,10 +238,22 @@ INSTANTIATE_TEST_SUITE_P(
         RoadBlockCase{"TwoOfSix", {kRoadBlockInfantry, kPlateauInfantry}, {kBunkerBack},
                       MissionStatus::IN_PROGRESS, 2},
         RoadBlockCase{"AllSix",
-                      {kRoadBlockInfantry, kRoadBlockInfantry2, kRoadBlockGun, kBunkerBack},
+                      {kRoadBlockInfantry, kRoadBlockInfantry2, kRoadBlockInfantry3,
+                       kRoadBlockGun},
                       {kBunkerBack, kBunkerFront},
                       MissionStatus::ACCOMPLISHED,
-                      6}),
+                      6},
+        RoadBlockCase{"FiveUnitsWithABunkerClearedThenDestroyed",
+                      {kRoadBlockInfantry, kRoadBlockInfantry2, kRoadBlockGun, kBunkerBack},
+                      {kBunkerBack, kBunkerFront},
+                      MissionStatus::IN_PROGRESS,
+                      5},
+        RoadBlockCase{"BunkersClearedThenDestroyedAfterAResume",
+                      {kBunkerBack, kBunkerFront},
+                      {kBunkerBack, kBunkerFront},
+                      MissionStatus::IN_PROGRESS,
+                      2,
+                      true}),
     test_support::ByName());
 
 // In the computer's turn the end steps wait in the queue, so the triggers stay
@@ -265,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClampCase{"FourGuns", {}, {10, 20, 26, 31}, "enemyAntiTankUnitsDestroyed", 3},
                       ClampCase{"RoadBlockClearedThenDestroyed",
                                 {kBunkerBack, kBunkerFront},
-                                {kRoadBlockInfantry, kRoadBlockInfantry2, kRoadBlockGun,
-                                 kBunkerBack, kBunkerFront},
+                                {kRoadBlockInfantry, kRoadBlockInfantry2, kRoadBlockInfantry3,
+                                 kRoadBlockGun, kBunkerBack, kBunkerFront},
                                 "enemyRoadBlockUnitsDestroyed",
                                 6}),
     test_support::ByName());
@@ -383,6 +401,7 @@ TEST_F(Map_L4_1_Test, TheLastCometsLossInTheComputersTurnStillWinsAfterAResume) 
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.missionStatus(Ids::CROSS_DESERT_WITH_COMETS), MissionStatus::ACCOMPLISHED);
   EXPECT_TRUE(sim.victory());
+  EXPECT_FALSE(sim.journal().contains("error: cutscene"));
 }
 
 // The anti-tank gun that queued the warning is gone when it plays: subtitles

@@ -177,6 +177,23 @@ INSTANTIATE_TEST_SUITE_P(
         EscortCase{"TwoArriveThenOneLost", 0, 2, 1, MissionStatus::IN_PROGRESS, true}),
     test_support::ByName());
 
+// A Comet destroyed after it spawned and before the escort opened: the escort
+// opens for the three that remain, and they complete it.
+TEST_F(Map_L4_2_Test, ACometLostDuringTheConvoysArrivalLowersTheEscortsTarget) {
+  startAndPlayIntro();
+  toPlayerTurnOfRound(2);
+  sim.endTurn(2);
+  for (int i = 0; i < 100 && !sim.unit(kComets[3]); ++i) sim.runFor(0.5);
+  ASSERT_NE(sim.unit(kComets[3]), nullptr);
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::NOT_STARTED);
+  destroy({kComets[3]});
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(sim.mission(M::ESCORT_COMET_TANKS)->maximum, 3);
+  for (int i = 0; i < 3; ++i) arrive(i);
+  EXPECT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::ACCOMPLISHED);
+}
+
 TEST_F(Map_L4_2_Test, ACometEnteringTheRingAgainCountsOnce) {
   toConvoy();
   arrive(0);
@@ -409,8 +426,8 @@ TEST_F(Map_L4_2_Test, TheScheduleAndTheConvoyGoOnAfterAResume) {
   EXPECT_EQ(dictInt("enemyAttackWaveGeneratedSquadId"), 60);
 }
 
-// The queue is not saved: what was due when the game was saved plays after
-// the resume.
+// The queue is saved: what was due when the game was saved plays after the
+// resume.
 TEST_F(Map_L4_2_Test, CometsLostInTheComputersTurnStillLoseTheMapAfterAResume) {
   toConvoy();
   sim.endTurn();
@@ -423,6 +440,7 @@ TEST_F(Map_L4_2_Test, CometsLostInTheComputersTurnStillLoseTheMapAfterAResume) {
   EXPECT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::FAILED);
   EXPECT_TRUE(sim.gameOver());
   EXPECT_FALSE(sim.victory());
+  EXPECT_FALSE(sim.journal().contains("error: cutscene"));
 }
 
 // A save while a supply cutscene plays drops its waits; its hand-over ids
@@ -470,6 +488,132 @@ INSTANTIATE_TEST_SUITE_P(Cutscenes, Map_L4_2_CutBySave,
                          ::testing::Values(CutBySaveCase{"Repair", false},
                                            CutBySaveCase{"Refit", true}),
                          test_support::ByName());
+
+// ---- Counts met before their mission opens ---------------------------------------------------
+
+// Comets driven onto the ring (or lost) while the convoy's arrival still plays:
+// the escort opens with its count already at its target and ends at once.
+struct EscortMetCase {
+  const char* name;
+  int arrivals;  // Comets 0, 1, ... onto the ring during the cutscene
+  int lost;      // then the Comets from the back destroyed
+  int maximum;
+};
+
+class Map_L4_2_EscortMet : public Map_L4_2_Test,
+                           public ::testing::WithParamInterface<EscortMetCase> {};
+
+TEST_P(Map_L4_2_EscortMet, EndsWhenItOpens) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  toPlayerTurnOfRound(2);
+  sim.endTurn(2);
+  for (int i = 0; i < 200 && !sim.journal().contains(
+                                 "displaySubtitle T_CAMP_L4_2_CONVOY_ARRIVAL_FLAVOR1");
+       ++i) {
+    sim.runFor(0.5);
+  }
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::NOT_STARTED);
+  for (int i = 0; i < c.arrivals; ++i) {
+    ASSERT_TRUE(sim.moveUnit(kComets[i], kRing[i].x, kRing[i].y)) << i;
+  }
+  for (int i = 0; i < c.lost; ++i) destroy({kComets[3 - i]});
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::NOT_STARTED);
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.mission(M::ESCORT_COMET_TANKS)->maximum, c.maximum);
+  EXPECT_EQ(sim.mission(M::ESCORT_COMET_TANKS)->progress, c.arrivals);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L4_2_TANK_ARRIVAL_FLAVOR2"), 1u);
+  EXPECT_FALSE(sim.gameOver());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_L4_2_EscortMet,
+                         ::testing::Values(EscortMetCase{"AllFourArrive", 4, 0, 4},
+                                           EscortMetCase{"ThreeArriveOneLost", 3, 1, 3}),
+                         test_support::ByName());
+
+// Comets refitted while the engineer's city cutscene still plays (the
+// factory repaired in it too): the refit opens with its target met and ends.
+TEST_F(Map_L4_2_Test, TheRefitDoneBeforeItOpensEndsWhenItOpens) {
+  toConvoy();
+  destroy({kComets[3], kComets[2], kComets[1]});
+  ASSERT_TRUE(sim.settle());
+  arrive(0);
+  ASSERT_EQ(sim.missionStatus(M::ESCORT_COMET_TANKS), MissionStatus::ACCOMPLISHED);
+  ASSERT_TRUE(sim.moveUnit(kEngineer, 13, 9));  // the city cutscene begins
+  sim.runFor(0.5);
+  ASSERT_TRUE(sim.moveUnit(kEngineer, 15, 8));  // beside factory two: repaired
+  for (int i = 0; i < 40 && sim.dictValue("_playerRepairedFactoryUnits")->asList().empty(); ++i) {
+    sim.runFor(0.25);
+  }
+  ASSERT_EQ(sim.dictValue("_playerRepairedFactoryUnits")->asList(), engine::IntList{kFactoryTwo});
+  ASSERT_TRUE(sim.moveUnit(kComets[0], 14, 7));  // beside factory two: refitted
+  ASSERT_EQ(dictInt("cometTankUnitsUpgraded"), 1);
+  ASSERT_EQ(sim.missionStatus(M::UPGRADE_COMET_TANKS), MissionStatus::NOT_STARTED);
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.mission(M::UPGRADE_COMET_TANKS)->maximum, 1);
+  EXPECT_EQ(sim.missionStatus(M::UPGRADE_COMET_TANKS), MissionStatus::ACCOMPLISHED);
+  EXPECT_FALSE(sim.gameOver());
+}
+
+// ---- Saved values ---------------------------------------------------------------------------
+
+// A count a damaged save holds out of range is read back within it, as the
+// setters would have kept it, and the log says so.
+struct SavedRangeCase {
+  const char* name;
+  const char* key;
+  int stored;
+  int readAs;
+  int Map::*member;
+};
+
+class Map_L4_2_SavedRange : public Map_L4_2_Test,
+                            public ::testing::WithParamInterface<SavedRangeCase> {};
+
+TEST_P(Map_L4_2_SavedRange, IsClampedWhenReadBack) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  sim.interfaces().scriptManager.storeToDict(c.key, engine::DictValue(c.stored));
+  saveAndResume();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(scriptAs<Map>().*c.member, c.readAs);
+  EXPECT_TRUE(sim.journal().contains(std::string("saved value ") + c.key + " out of range: " +
+                                     std::to_string(c.stored) + ", read as " +
+                                     std::to_string(c.readAs)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Map_L4_2_SavedRange,
+    ::testing::Values(
+        SavedRangeCase{"WaveSquadBelowTheFirst", "enemyAttackWaveGeneratedSquadId", 3, 55,
+                       &Map::enemyAttackWaveGeneratedSquadId},
+        SavedRangeCase{"KillsPastTheTarget", "enemyUnitsDestroyed", 99, 45,
+                       &Map::enemyUnitsDestroyed},
+        SavedRangeCase{"SpawnsBelowNothing", "enemyUnitsSpawned", -4, 0, &Map::enemyUnitsSpawned},
+        SavedRangeCase{"EscortTargetPastTheConvoy", "cometTankUnitsLeftForEscort", 9, 4,
+                       &Map::cometTankUnitsLeftForEscort},
+        SavedRangeCase{"RefitTargetBelowNothing", "cometTankUnitsLeftForUpgrade", -3, 0,
+                       &Map::cometTankUnitsLeftForUpgrade},
+        SavedRangeCase{"RefitsPastTheConvoy", "cometTankUnitsUpgraded", 6, 4,
+                       &Map::cometTankUnitsUpgraded},
+        SavedRangeCase{"RepairsPastBothFactories", "factoriesRepaired", 3, 2,
+                       &Map::factoriesRepaired},
+        SavedRangeCase{"EscortedBelowNothing", "cometTanksEscorted", -2, 0,
+                       &Map::cometTanksEscorted},
+        SavedRangeCase{"EngineersPastTheConvoy", "engineerUnitsLeft", 5, 1,
+                       &Map::engineerUnitsLeft}),
+    test_support::ByName());
+
+// An escort target read back past the convoy would leave the escort open for
+// good once all four Comets are in.
+TEST_F(Map_L4_2_Test, AnEscortTargetPastTheConvoyStillEndsWithTheFourComets) {
+  toConvoy();
+  sim.interfaces().scriptManager.storeToDict("cometTankUnitsLeftForEscort", engine::DictValue(9));
+  saveAndResume();
+  ASSERT_TRUE(sim.settle());
+  arriveAll();
+}
 
 TEST_F(Map_L4_2_Test, ANewGameWritesEveryKeyAtOnce) {
   sim.startGame();

@@ -498,16 +498,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_L4_3_Resume,
                                            ResumeCase{"FifteenthDefender", false}),
                          test_support::ByName());
 
-// A bomber's tile taken: nothing spawns, yet the source counts its bomber out and the
-// squad gets its two orders.
-TEST_F(Map_L4_3_Test, ABomberTileTakenSpawnsNothing) {
+// A bomber's tile taken: nothing spawns, the source does not count a bomber
+// out (the squad still gets its two orders), and the airfield tries again an
+// interval later.
+TEST_F(Map_L4_3_Test, ABomberTileTakenSpawnsNothingAndTriesAgain) {
   startAndPlayIntro();
   ASSERT_TRUE(sim.placeUnit(unit(60, Units::L_INFANTRY_MG, 0, 0, 23, 20)));
   sim.endTurn(5);  // the computer's turn of round 2
   EXPECT_TRUE(sim.squadUnits(Squads::AIRCRAFT_WAVE_AIRFIELD_WEST).empty());
   EXPECT_EQ(sim.squadUnits(Squads::AIRCRAFT_WAVE_AIRFIELD_EAST).size(), 1u);
-  EXPECT_TRUE(dictBool("westernAirfieldPlaneWaveIsAlive"));
+  EXPECT_FALSE(dictBool("westernAirfieldPlaneWaveIsAlive"));
+  EXPECT_EQ(dictInt("westernAirfieldRoundOfPlaneWaveInitiation"), 2);
   EXPECT_EQ(sim.orderCount(Squads::AIRCRAFT_WAVE_AIRFIELD_WEST), 2);
+  ASSERT_TRUE(sim.removeUnit(60));
+  while (sim.currentRound() < 2 + Map::AIRCRAFT_WAVE_SPAWN_INTERVAL) sim.endTurn();
+  sim.endTurn();  // into the computer's turn of that round
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.squadUnits(Squads::AIRCRAFT_WAVE_AIRFIELD_WEST).size(), 1u);
+  EXPECT_TRUE(dictBool("westernAirfieldPlaneWaveIsAlive"));
 }
+
+// ---- Saved values ---------------------------------------------------------------------------
+
+// A count a damaged save holds out of range is read back within it, as the
+// setters would have kept it, and the log says so.
+struct SavedRangeCase {
+  const char* name;
+  const char* key;
+  int stored;
+  int readAs;
+  int (Map::*getter)() const;
+};
+
+class Map_L4_3_Test_SavedRange : public Map_L4_3_Test,
+                           public ::testing::WithParamInterface<SavedRangeCase> {};
+
+TEST_P(Map_L4_3_Test_SavedRange, IsClampedWhenReadBack) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  sim.interfaces().scriptManager.storeToDict(c.key, engine::DictValue(c.stored));
+  saveAndResume();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ((scriptAs<Map>().*c.getter)(), c.readAs);
+  EXPECT_TRUE(sim.journal().contains(std::string("saved value ") + c.key + " out of range: " +
+                                     std::to_string(c.stored) + ", read as " +
+                                     std::to_string(c.readAs)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Map_L4_3_Test_SavedRange,
+    ::testing::Values(
+        SavedRangeCase{"DefendersPastTheTarget", "enemyHqDefendersDestroyed", 40, 15,
+                       &Map::getEnemyHqDefendersDestroyed},
+        SavedRangeCase{"DefendersBelowNothing", "enemyHqDefendersDestroyed", -5, 0,
+                       &Map::getEnemyHqDefendersDestroyed},
+        SavedRangeCase{"TrenchLossesPastTheTarget", "enemyFrontTrenchUnitsDestroyed", 16, 15,
+                       &Map::getEnemyFrontTrenchUnitsDestroyed},
+        SavedRangeCase{"CratesPastTheTarget", "supplyCratesCaptured", 4, 3,
+                       &Map::getSupplyCratesCaptured},
+        SavedRangeCase{"CratesBelowNothing", "supplyCratesCaptured", -2, 0,
+                       &Map::getSupplyCratesCaptured}),
+    test_support::ByName());
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -438,5 +439,47 @@ TEST_F(MapL5_1Test, MaskedDefenderCutsceneNeedsTheDefenderItself) {
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_L5_1_PRIMARY1_FLAVOR3"), 1u);
 }
+
+// ---- Saved values ---------------------------------------------------------------------------
+
+// A count a damaged save holds out of range is read back within it, as the
+// setters would have kept it, and the log says so.
+struct SavedRangeCase {
+  const char* name;
+  const char* key;
+  int stored;
+  int readAs;
+  int (Map::*getter)() const;
+};
+
+class MapL5_1Test_SavedRange : public MapL5_1Test,
+                           public ::testing::WithParamInterface<SavedRangeCase> {};
+
+TEST_P(MapL5_1Test_SavedRange, IsClampedWhenReadBack) {
+  const auto& c = GetParam();
+  startAndPlayIntro();
+  sim.interfaces().scriptManager.storeToDict(c.key, engine::DictValue(c.stored));
+  saveAndResume();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ((scriptAs<Map>().*c.getter)(), c.readAs);
+  EXPECT_TRUE(sim.journal().contains(std::string("saved value ") + c.key + " out of range: " +
+                                     std::to_string(c.stored) + ", read as " +
+                                     std::to_string(c.readAs)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MapL5_1Test_SavedRange,
+    ::testing::Values(
+        SavedRangeCase{"OutpostsPastTheTarget", "enemyOutpostsDestroyed", 8, 3,
+                       &Map::getEnemyOutpostsDestroyed},
+        SavedRangeCase{"OutpostsBelowNothing", "enemyOutpostsDestroyed", -3, 0,
+                       &Map::getEnemyOutpostsDestroyed},
+        SavedRangeCase{"DeliveriesPastTheCrateAreas", "numberOfEnemyDeliveries", 7, 3,
+                       &Map::getNumberOfEnemyDeliveries},
+        SavedRangeCase{"DeliveriesBelowNothing", "numberOfEnemyDeliveries", -2, 0,
+                       &Map::getNumberOfEnemyDeliveries},
+        SavedRangeCase{"CratesPastTheTarget", "enemySupplyCratesCapturedDestroyed", 5, 3,
+                       &Map::getEnemySupplyCratesCapturedDestroyed}),
+    test_support::ByName());
 
 }  // namespace

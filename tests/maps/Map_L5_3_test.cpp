@@ -3,8 +3,12 @@
 // count, the fortification counts and the leader hunt must hold.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "maps/allied/Map_L5_3.h"
 #include "shared/constants.h"
@@ -205,5 +209,156 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_L5_3_FirstSight,
                          ::testing::Values(FirstSightCase{"SouthernCar", 28, 29, 11, 18},
                                            FirstSightCase{"NorthernCar", 29, 28, 11, 19}),
                          test_support::ByName());
+
+// ---- Mission state through saves, early objectives and repeated reports --------------------
+
+// A sighting in the computer's turn queues the car's flight; a save where that turn
+// ends keeps it, so the flight plays and the car can be sighted again (and at its
+// fourth sighting attacked). The defence briefing likewise still opens its missions.
+struct QueuedCase {
+  const char* name;
+  std::function<void(sim::Simulator&)> inComputersTurn;
+  std::function<void(sim::Simulator&)> check;
+};
+
+class Map_L5_3_Queued : public Map_L5_3_Test, public ::testing::WithParamInterface<QueuedCase> {};
+
+TEST_P(Map_L5_3_Queued, ASaveWhereTheComputersTurnEndsKeepsIt) {
+  const QueuedCase& c = GetParam();
+  startAndPlayIntro();
+  sim.endTurn(1);
+  c.inComputersTurn(sim);
+  ASSERT_TRUE(sim.settle());
+  sim.endTurn(1, [&] { saveAndResume(); });
+  ASSERT_TRUE(sim.settle());
+  c.check(sim);
+  EXPECT_FALSE(sim.journal().contains("is not among the map's queueable cutscenes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Map_L5_3_Queued,
+    ::testing::Values(
+        QueuedCase{"LeaderFlight",
+                   [](sim::Simulator& s) { ASSERT_TRUE(s.sight(kMg, 28)); },
+                   [](sim::Simulator& s) {
+                     ASSERT_NE(s.unit(28), nullptr);
+                     EXPECT_EQ(s.unit(28)->x, 11);
+                     EXPECT_EQ(s.unit(28)->y, 18);
+                     EXPECT_TRUE(s.triggerRegistered("onEnemyLeaderSighted"));
+                   }},
+        QueuedCase{"DefenceBriefing",
+                   [](sim::Simulator& s) { ASSERT_TRUE(s.sight(kMg, 40)); },
+                   [](sim::Simulator& s) {
+                     EXPECT_EQ(s.missionStatus(Ids::DESTROY_ENEMY_ARTILLERY),
+                               MissionStatus::IN_PROGRESS);
+                     EXPECT_EQ(s.missionStatus(Ids::DESTROY_ENEMY_BUNKERS),
+                               MissionStatus::IN_PROGRESS);
+                   }},
+        QueuedCase{"Victory",
+                   [](sim::Simulator& s) {
+                     // The last flight done: the car is attackable and destroyed.
+                     for (int i = 0; i < 4; ++i) {
+                       ASSERT_TRUE(s.sight(kMg, 28));
+                       ASSERT_TRUE(s.settle());
+                       s.endTurn(2);
+                       ASSERT_TRUE(s.settle());
+                     }
+                     s.endTurn(1);
+                     ASSERT_TRUE(s.destroyUnit(28));
+                     ASSERT_TRUE(s.destroyUnit(3));
+                   },
+                   [](sim::Simulator& s) {
+                     EXPECT_TRUE(s.gameOver());
+                     EXPECT_TRUE(s.victory());
+                   }}),
+    test_support::ByName());
+
+// A bunker cleared by a flamethrower and later destroyed counts once, also across a save.
+struct TwiceCase {
+  const char* name;
+  bool resumeBetween;
+};
+
+class Map_L5_3_Twice : public Map_L5_3_Test, public ::testing::WithParamInterface<TwiceCase> {};
+
+TEST_P(Map_L5_3_Twice, ABunkerClearedAndDestroyedCountsOnce) {
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.sight(kMg, 40));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(Ids::DESTROY_ENEMY_BUNKERS), MissionStatus::IN_PROGRESS);
+  ASSERT_TRUE(sim.bunkerCleared(kFlame, 50));
+  ASSERT_TRUE(sim.settle());
+  if (GetParam().resumeBetween) saveAndResume();
+  ASSERT_TRUE(sim.bunkerCleared(kFlame, 50));
+  ASSERT_TRUE(sim.destroyUnit(50));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(progress(Ids::DESTROY_ENEMY_BUNKERS), 1);
+  EXPECT_EQ(dictInt("enemyBunkersDestroyedCleared"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_L5_3_Twice,
+                         ::testing::Values(TwiceCase{"InOneGame", false},
+                                           TwiceCase{"ResumedBetween", true}),
+                         test_support::ByName());
+
+// Ten emplacements cleared before the defence briefing: the mission opens and ends at once.
+TEST_F(Map_L5_3_Test, BunkersClearedBeforeTheBriefingEndItWhenItOpens) {
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(sim.placeUnit(unit(70 + i, Units::N_EMPLACEMENT_BUNKER, 1, 22, 12 + i % 4,
+                                   30 + i / 4)));
+  }
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.bunkerCleared(kFlame, 50));
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(sim.bunkerCleared(kFlame, 70 + i));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(Ids::DESTROY_ENEMY_BUNKERS), MissionStatus::NOT_STARTED);
+  ASSERT_TRUE(sim.sight(kMg, 40));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(Ids::DESTROY_ENEMY_BUNKERS), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.missionStatus(Ids::DESTROY_ENEMY_ARTILLERY), MissionStatus::IN_PROGRESS);
+}
+
+// The victory holds once it has started: the headquarters lost while it plays is no defeat.
+TEST_F(Map_L5_3_Test, TheHeadquartersLostDuringTheVictoryIsIgnored) {
+  startAndPlayIntro();
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(sim.sight(kMg, 28));
+    ASSERT_TRUE(sim.settle());
+  }
+  ASSERT_TRUE(sim.destroyUnit(28));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_TRUE(sim.capture(kMg, 3));
+  sim.runFor(1.0);
+  ASSERT_FALSE(sim.gameOver());
+  ASSERT_TRUE(sim.destroyUnit(0));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_TRUE(sim.journal().contains("defeat ignored"));
+  EXPECT_EQ(sim.journal().count("endGame"), 1u);
+}
+
+// Saved counts out of their range (a damaged save) are logged and read within it: a
+// sighting count past the flights no longer indexes past the tile list.
+TEST_F(Map_L5_3_Test, SavedCountsOutOfRangeAreClamped) {
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.save(savePath()));
+  {
+    std::ifstream in(savePath());
+    nlohmann::json j = nlohmann::json::parse(in);
+    for (auto& entry : j.at("world").at("dictionary")) {
+      if (entry.at(0) == "numberOfEnemyLeaderSights") entry[1] = {{"int", 9}};
+      if (entry.at(0) == "enemyBunkersDestroyedCleared") entry[1] = {{"int", -3}};
+    }
+    std::ofstream(savePath()) << j.dump();
+  }
+  auto resumed = sim.resume(savePath());
+  ASSERT_TRUE(resumed) << resumed.error;
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.journal().contains("saved value numberOfEnemyLeaderSights out of range: 9, read as 4"));
+  EXPECT_TRUE(sim.journal().contains("saved value enemyBunkersDestroyedCleared out of range: -3, read as 0"));
+  ASSERT_TRUE(sim.sight(kMg, 40));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(progress(Ids::DESTROY_ENEMY_BUNKERS), 0);
+}
 
 }  // namespace

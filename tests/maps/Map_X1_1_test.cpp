@@ -2,17 +2,20 @@
 // resumed at every turn), a save in the middle of the escort, and the cases
 // where the escort count, the street cutscenes, the kill count and the
 // pursuers must hold, losses in the intro and saves in the computer's turn.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "maps/axis/Map_X1_1.h"
 #include "shared/constants.h"
 #include "shared/units.h"
 #include "sim/simulator.h"
+#include "tests/support/case_names.h"
 #include "tests/support/map_sim.h"
 #include "tests/support/scenario_run.h"
 
@@ -224,8 +227,10 @@ TEST_F(Map_X1_1_Test, VictoryPaysTheKeepAliveMissionAndLeavesTheKillCountOpen) {
   EXPECT_TRUE(sim.victory());
   EXPECT_EQ(sim.mission(Ids::keepReinforcements)->experience, 100);
   EXPECT_EQ(sim.missionStatus(Ids::destroyEnemy), MissionStatus::IN_PROGRESS);
-  // All the map keeps is the engine's; it writes nothing of its own.
-  EXPECT_TRUE(sim.world().dictionary.empty());
+  // The map writes nothing of its own: the only keys are the mission library's.
+  for (const auto& [key, value] : sim.world().dictionary) {
+    EXPECT_THAT(key, ::testing::AnyOf("queuedCutscenes", "queuedPopups", "endingStarted"));
+  }
 }
 
 // ---- The escort count -----------------------------------------------------------------------
@@ -429,6 +434,51 @@ TEST_F(Map_X1_1_Test, AKillCountEndedBeforeTheSecondBriefingStaysEnded) {
   EXPECT_EQ(sim.missionStatus(Ids::crossDesert), MissionStatus::IN_PROGRESS);
   EXPECT_EQ(sim.missionStatus(Ids::destroyEnemy), MissionStatus::ACCOMPLISHED);
 }
+
+// Kills made while the intro plays are kept when the missions open, and fifteen
+// of them end the kill count when the second briefing opens it.
+struct IntroKillCase {
+  const char* name;
+  std::vector<int> killed;  // destroyed during the intro
+  bool oneMore;             // and a unit built for it, destroyed too
+  int status;               // the kill count's, after the second briefing
+};
+
+[[maybe_unused]] void PrintTo(const IntroKillCase& c, std::ostream* os) { *os << c.name; }
+
+class Map_X1_1_IntroKills : public Map_X1_1_Test,
+                            public ::testing::WithParamInterface<IntroKillCase> {};
+
+TEST_P(Map_X1_1_IntroKills, AreKeptWhenTheMissionsOpen) {
+  const auto& c = GetParam();
+  sim.startGame();
+  sim.runFor(5);
+  ASSERT_EQ(sim.missionStatus(Ids::keepReinforcements), MissionStatus::NOT_STARTED);
+  for (int id : c.killed) destroy({id});
+  if (c.oneMore) {
+    auto extra = sim.build(1, Units::L_INFANTRY_MG, 10, 10);
+    ASSERT_TRUE(extra) << extra.error;
+    destroy({extra.unitId});
+  }
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(Ids::keepReinforcements), MissionStatus::IN_PROGRESS);
+  const int killed = static_cast<int>(c.killed.size()) + (c.oneMore ? 1 : 0);
+  EXPECT_EQ(sim.mission(Ids::destroyEnemy)->progress, killed);
+  sim.endTurn(2);
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(Ids::crossDesert), MissionStatus::IN_PROGRESS);
+  expectMission(Ids::destroyEnemy, c.status, killed, 15);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_CAMP_X1_1_SECONDARY2_FLAVOR1"),
+            c.status == MissionStatus::ACCOMPLISHED ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Map_X1_1_IntroKills,
+    ::testing::Values(IntroKillCase{"Some", {20, 21, 22, 23}, false, MissionStatus::IN_PROGRESS},
+                      IntroKillCase{"Fifteen",
+                                    {1, 2, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}, true,
+                                    MissionStatus::ACCOMPLISHED}),
+    test_support::ByName());
 
 // ---- Street cutscenes -----------------------------------------------------------------------
 

@@ -625,3 +625,52 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::ByName());
 
 }  // namespace
+
+namespace {
+
+// A count met while the intro plays ends its mission when the intro opens it,
+// through its ending (all four heavy squads destroyed: the victory).
+struct MetDuringIntroCase {
+  const char* name;
+  void (*during)(Map_X1_2_Test&);
+  int mission;
+  bool victory;
+};
+
+class Map_X1_2_MetDuringIntro : public Map_X1_2_Test,
+                                public ::testing::WithParamInterface<MetDuringIntroCase> {
+ public:
+  void destroyAll(std::initializer_list<int> ids) { destroy(ids); }
+  void sightAll() {
+    for (int id : {30, 32, 34, 36}) sight(kFighter, id);
+  }
+};
+
+TEST_P(Map_X1_2_MetDuringIntro, TheOpeningEndsIt) {
+  const auto& c = GetParam();
+  sim.startGame();
+  sim.runFor(5);
+  ASSERT_EQ(sim.missionStatus(c.mission), MissionStatus::NOT_STARTED);
+  c.during(*this);
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(c.mission), MissionStatus::ACCOMPLISHED);
+  EXPECT_EQ(sim.victory(), c.victory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Map_X1_2_MetDuringIntro,
+    ::testing::Values(
+        MetDuringIntroCase{"AllHeavySquadsDestroyed",
+                           [](Map_X1_2_Test& t) {
+                             static_cast<Map_X1_2_MetDuringIntro&>(t).destroyAll(
+                                 {30, 31, 32, 33, 34, 35, 36, 37});
+                           },
+                           Ids::destroyHeavySquads, true},
+        MetDuringIntroCase{"AllHeavySquadsScouted",
+                           [](Map_X1_2_Test& t) {
+                             static_cast<Map_X1_2_MetDuringIntro&>(t).sightAll();
+                           },
+                           Ids::scoutAll, false}),
+    test_support::ByName());
+
+}  // namespace

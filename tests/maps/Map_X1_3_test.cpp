@@ -506,3 +506,28 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::ByName());
 
 }  // namespace
+
+namespace {
+
+// A raid whose spawn tiles and every tile near them are held places no plane: no
+// squad is there to lose, so the side tries again an interval later.
+TEST_F(Map_X1_3_Test, ARaidThatPlacedNoPlaneTriesAgainAnIntervalLater) {
+  std::vector<int> blockers;
+  for (int x = 11; x <= 18; ++x) {
+    for (int y = 14; y <= 22; ++y) {
+      if (sim.placeUnit(unit(500 + x * 30 + y, Units::L_INFANTRY_MG, 1, 60, x, y))) {
+        blockers.push_back(500 + x * 30 + y);
+      }
+    }
+  }
+  playToTurn(1);  // the east's first raid, in round 0
+  EXPECT_TRUE(sim.squadUnits(23).empty());
+  EXPECT_TRUE(sim.triggerRegistered("spawnPlaneWaveEast"));
+  for (int id : blockers) ASSERT_TRUE(sim.removeUnit(id));
+  playToTurn(11);  // round 5: not yet
+  EXPECT_TRUE(sim.squadUnits(23).empty());
+  playToTurn(13);  // round 6
+  EXPECT_FALSE(sim.squadUnits(23).empty());
+}
+
+}  // namespace

@@ -674,9 +674,62 @@ TEST_F(Map_X2_1_Test, OutpostsTakenBeforeTheirScenesStayTaken) {
   EXPECT_TRUE(sim.victory());
 }
 
+// A fight by the garrison while the third outpost's scene from its area still
+// plays queues the scene no more: the outpost counts once, the scene plays once.
+TEST_F(Map_X2_1_Test, AFightDuringTheAreasSceneQueuesItNoMore) {
+  startAndPlayIntro();
+  ok(sim.moveUnit(kInfantry2, 27, 6));
+  sim.runFor(1);
+  ok(sim.attack(kGarrison, kInfantry2));
+  settle();
+  sim.endTurn(2);
+  settle();
+  EXPECT_EQ(progress(Ids::scoutOutposts), 1);
+  const auto& s = sim.world().subtitlesShown;
+  EXPECT_EQ(std::count(s.begin(), s.end(), "T_CAMP_X2_1_PRIMARY1_FLAVOR6"), 1);
+}
+
+// A count met while the intro played (before the mission had its maximum)
+// ends the mission as soon as its scene opens it.
+struct MetBeforeSceneCase {
+  const char* name;
+  std::vector<int> kills;
+  std::vector<int> bunkers;
+  int enterX, enterY;
+  int mission;
+};
+
+class Map_X2_1_MetBeforeScene : public Map_X2_1_Test,
+                                public ::testing::WithParamInterface<MetBeforeSceneCase> {};
+
+TEST_P(Map_X2_1_MetBeforeScene, TheSceneEndsTheMission) {
+  const auto& c = GetParam();
+  sim.startGame();
+  sim.runFor(2);
+  for (int id : c.bunkers) ok(sim.bunkerCleared(kPanzer, id));
+  for (int id : c.kills) ok(sim.destroyUnit(id));
+  settle();
+  ASSERT_EQ(sim.missionStatus(c.mission), MissionStatus::NOT_STARTED);
+  ASSERT_EQ(progress(c.mission), sim.mission(c.mission)->maximum);
+  ok(sim.moveUnit(kInfantry2, c.enterX, c.enterY));
+  settle();
+  EXPECT_EQ(sim.missionStatus(c.mission), MissionStatus::ACCOMPLISHED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, Map_X2_1_MetBeforeScene,
+    ::testing::Values(
+        MetBeforeSceneCase{"Defenders",
+                           {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
+                           {},
+                           7, 10,
+                           Ids::destroyDefenders},
+        MetBeforeSceneCase{"Garrison", {50, 51, 52, 53, 54}, {55, 56, 52}, 27, 6, Ids::clear3}),
+    test_support::ByName());
+
 // ---- Ends due at a save in the computer's turn ----------------------------------------------
 
-// The queue is not saved: an ending reached in the computer's turn plays
+// An ending reached in the computer's turn waits in the saved queue: it plays
 // after a resume all the same.
 struct DueEndingCase {
   const char* name;

@@ -400,8 +400,8 @@ TEST_F(Map_X2_2_Test, AMopUpWithNobodyLeftEndsInVictory) {
 }
 
 // The last attacker falls in the computer's turn and the game is saved before
-// the player's turn: the victory queued then is lost with the queue, and is
-// queued again on resume. A count still above 0 queues nothing.
+// the player's turn: the victory queued then waits in the saved queue. A count
+// still above 0 queues nothing.
 struct SaveCase {
   const char* name;
   bool lastOneLeft;
@@ -434,6 +434,77 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveCase{"CountAtZero", false, true},
                       SaveCase{"OneAttackerLeft", true, false}),
     test_support::ByName());
+
+// The player ends the turn while the intro plays: the first waves placed then
+// stay counted, and the second briefing waits for the player's next turn, after the intro.
+TEST_F(Map_X2_2_Test, ATurnEndedDuringTheIntroKeepsTheWavesCounted) {
+  sim.startGame();
+  sim.runFor(2);
+  ASSERT_EQ(sim.missionStatus(Ids::survive), MissionStatus::NOT_STARTED);
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  const int placed = static_cast<int>(computerUnits().size());
+  ASSERT_GT(placed, 0);
+  EXPECT_EQ(sim.missionStatus(Ids::survive), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(progress(), placed);
+  EXPECT_EQ(sim.missionStatus(Ids::defDepot), MissionStatus::NOT_STARTED);
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(Ids::defDepot), MissionStatus::IN_PROGRESS);
+  const auto& s = sim.world().subtitlesShown;
+  const auto intro = std::find(s.begin(), s.end(), "T_CAMP_X2_2_INTRO_FLAVOR4");
+  const auto briefing = std::find(s.begin(), s.end(), "T_CAMP_X2_2_SECONDARY1_FLAVOR1");
+  ASSERT_NE(briefing, s.end());
+  EXPECT_LT(intro, briefing);
+}
+
+// Saved where the computer's turn ends, before the player's turn start, and
+// again once it has played: what the computer's turn queued plays once.
+struct SavedAtTurnEndCase {
+  const char* name;
+  int round;
+  bool loseDepot;
+  bool (*played)(sim::Simulator&);
+};
+
+class Map_X2_2_SavedAtTheComputersTurnEnd
+    : public Map_X2_2_Test,
+      public ::testing::WithParamInterface<SavedAtTurnEndCase> {};
+
+TEST_P(Map_X2_2_SavedAtTheComputersTurnEnd, WhatItQueuedPlaysOnce) {
+  const auto& c = GetParam();
+  playToTurn(2 * c.round + 1);
+  destroyAllAttackers();
+  if (c.loseDepot) ASSERT_TRUE(sim.destroyUnit(kDepot));
+  ASSERT_TRUE(sim.settle());
+  sim.endTurn(1, [&] { saveAndResume(); });
+  ASSERT_TRUE(sim.settle());
+  saveAndResume();
+  EXPECT_TRUE(c.played(sim));
+  playToTurn(2 * c.round + 4);
+  EXPECT_TRUE(c.played(sim));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, Map_X2_2_SavedAtTheComputersTurnEnd,
+    ::testing::Values(
+        SavedAtTurnEndCase{"DepotLost", 1, true,
+                           [](sim::Simulator& s) {
+                             return s.missionStatus(Ids::defDepot) == MissionStatus::FAILED;
+                           }},
+        SavedAtTurnEndCase{"FirstReinforcementsPaidOnce", 4, false,
+                           [](sim::Simulator& s) { return s.gold(0) == 750 + 300; }}),
+    test_support::ByName());
+
+// A damaged save's squad counter reads back within the waves' squads.
+TEST_F(Map_X2_2_Test, ASquadCounterOutOfRangeIsClamped) {
+  playToTurn(2);
+  sim.interfaces().scriptManager.storeToDict("nextSquadN", engine::DictValue(-7));
+  saveAndResume();
+  playToTurn(3);
+  EXPECT_TRUE(sim.journal().contains("saved value nextSquadN out of range: -7, read as 1"));
+  EXPECT_EQ(sim.dictValue("nextSquadN")->asInt(), 3);
+}
 
 // ---- Values that survive a resume -----------------------------------------------------------
 

@@ -113,6 +113,71 @@ INSTANTIATE_TEST_SUITE_P(
                       BothLinesCase{"SouthThenNorth", {0, 1}, {2, 3}, Ids::protectNBarricade}),
     test_support::ByName());
 
+// A line broken in the computer's turn and a save before the player's turn
+// (where the computer's turn ends, or earlier in it): the defeat still comes,
+// with the broken line marked failed.
+struct SavedBreakCase {
+  const char* name;
+  bool atTurnEnd;
+};
+
+class Map_X3_1_SavedBreak : public Map_X3_1_Test,
+                            public ::testing::WithParamInterface<SavedBreakCase> {};
+
+TEST_P(Map_X3_1_SavedBreak, TheDefeatComesAfterTheResume) {
+  const SavedBreakCase& c = GetParam();
+  startAndPlayIntro();
+  sim.endTurn();
+  ASSERT_TRUE(sim.destroyUnit(2));
+  ASSERT_TRUE(sim.destroyUnit(3));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_FALSE(sim.gameOver());
+  if (c.atTurnEnd) {
+    sim.endTurn(1, [&] { saveAndResume(); });
+  } else {
+    saveAndResume();
+    sim.endTurn();
+  }
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_FALSE(sim.victory());
+  EXPECT_EQ(sim.missionStatus(Ids::protectNBarricade), MissionStatus::FAILED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, Map_X3_1_SavedBreak,
+                         ::testing::Values(SavedBreakCase{"InTheComputersTurn", false},
+                                           SavedBreakCase{"AtItsEnd", true}),
+                         test_support::ByName());
+
+// A bunker lost before its briefing has played, whether the briefing was
+// queued already or not yet: the mission stays failed.
+struct LostBeforeBriefingCase {
+  const char* name;
+  bool briefingQueued;
+};
+
+class Map_X3_1_LostBeforeBriefing
+    : public Map_X3_1_Test,
+      public ::testing::WithParamInterface<LostBeforeBriefingCase> {};
+
+TEST_P(Map_X3_1_LostBeforeBriefing, TheBunkerMissionStaysFailed) {
+  const LostBeforeBriefingCase& c = GetParam();
+  startAndPlayIntro();
+  if (c.briefingQueued) sim.endTurn();
+  ASSERT_TRUE(sim.destroyUnit(9));
+  ASSERT_TRUE(sim.settle());
+  sim.endTurn(c.briefingQueued ? 1 : 2);
+  ASSERT_TRUE(sim.settle());
+  sim.endTurn(2);
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(Ids::keepAllBunkers), MissionStatus::FAILED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_X3_1_LostBeforeBriefing,
+                         ::testing::Values(LostBeforeBriefingCase{"BriefingQueued", true},
+                                           LostBeforeBriefingCase{"BriefingNotYetQueued", false}),
+                         test_support::ByName());
+
 // Before the warning every bunker counts; after it only the east ones.
 struct BunkerCase {
   const char* name;

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "maps/axis/Map_X3_3.h"
 #include "shared/constants.h"
@@ -155,18 +156,119 @@ TEST_F(Map_X3_3_Test, BarricadesCountOnTheirTilesOnly) {
   EXPECT_TRUE(sim.dictValue("barricadeIds")->asList().empty());
 }
 
-// MG nests of either side count, and a lost one counts down, below 0 too.
-TEST_F(Map_X3_3_Test, NestsOfEitherSideCountAndMayGoBelowZero) {
-  ASSERT_TRUE(sim.placeUnit(unit(60, Units::N_EMPLACEMENT_MG_NEST, 1, 0, 6, 6)));  // placed: never counted
+// Only the player's own MG nests count; a lost one counts down, below 0 too.
+TEST_F(Map_X3_3_Test, OnlyThePlayersOwnNestsCountAndMayGoBelowZero) {
+  ASSERT_TRUE(sim.placeUnit(unit(60, Units::N_EMPLACEMENT_MG_NEST, 0, 0, 6, 6)));  // placed: never counted
   startAndPlayIntro();
   ASSERT_TRUE(sim.build(1, Units::N_EMPLACEMENT_MG_NEST, 5, 5));  // 1000, the computer's
   ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(progress(Ids::buildMgNests), 0);
+  ASSERT_TRUE(sim.build(0, Units::N_EMPLACEMENT_MG_NEST, 4, 5));  // 1001, the player's
+  ASSERT_TRUE(sim.settle());
   EXPECT_EQ(progress(Ids::buildMgNests), 1);
   ASSERT_TRUE(sim.destroyUnit(1000));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(progress(Ids::buildMgNests), 1);
+  ASSERT_TRUE(sim.destroyUnit(1001));
   ASSERT_TRUE(sim.destroyUnit(60));
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(progress(Ids::buildMgNests), -1);
   EXPECT_EQ(sim.missionStatus(Ids::buildMgNests), MissionStatus::IN_PROGRESS);
+}
+
+// Squads destroyed while the intro plays count when the mission opens; all of them gone
+// ends it at once.
+struct IntroCase {
+  const char* name;
+  std::vector<int> squads;
+  int progress;
+  int status;
+};
+
+class Map_X3_3_DuringIntro : public Map_X3_3_Test,
+                             public ::testing::WithParamInterface<IntroCase> {};
+
+TEST_P(Map_X3_3_DuringIntro, GroupsLostBeforeTheBriefingStayCounted) {
+  const IntroCase& c = GetParam();
+  sim.startGame();
+  sim.runFor(1);
+  for (int squad : c.squads) ASSERT_TRUE(sim.destroyUnit(29 + squad)) << squad;
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(progress(Ids::defeatEnemies), c.progress);
+  EXPECT_EQ(sim.mission(Ids::defeatEnemies)->maximum, Map::squadsToDestroy);
+  EXPECT_EQ(sim.missionStatus(Ids::defeatEnemies), c.status);
+  EXPECT_EQ(sim.missionStatus(Ids::buildMgNests), MissionStatus::IN_PROGRESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Map_X3_3_DuringIntro,
+    ::testing::Values(IntroCase{"OneGroup", {3}, 1, MissionStatus::IN_PROGRESS},
+                      IntroCase{"HalfAPair", {1}, 0, MissionStatus::IN_PROGRESS},
+                      IntroCase{"EveryGroup",
+                                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                7,
+                                MissionStatus::ACCOMPLISHED}),
+    test_support::ByName());
+
+// A building captured before it was sighted stays taken when the sighting comes.
+struct CaptureCase {
+  const char* name;
+  int building;
+  int mission;
+};
+
+class Map_X3_3_CaptureFirst : public Map_X3_3_Test,
+                              public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(Map_X3_3_CaptureFirst, TheSightingLeavesTheCaptureAccomplished) {
+  const CaptureCase& c = GetParam();
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.capture(3, c.building));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_TRUE(sim.sight(3, c.building));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(c.mission), MissionStatus::ACCOMPLISHED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_X3_3_CaptureFirst,
+                         ::testing::Values(CaptureCase{"Outpost", Map::outpostId, Ids::capOutpost},
+                                           CaptureCase{"Airfield", Map::airfieldId,
+                                                       Ids::capAirfield}),
+                         test_support::ByName());
+
+// The last group falls in the computer's turn, and the game is saved before the
+// player's: the queued ending still comes, and the victory with it, once.
+TEST_F(Map_X3_3_Test, TheLastGroupLostInTheComputersTurnSurvivesASave) {
+  startAndPlayIntro();
+  for (const auto& t : Map::barricadeTiles) {
+    ASSERT_TRUE(sim.build(0, Units::N_BARRIER_METAL, t.x, t.y));
+    ASSERT_TRUE(sim.settle());
+  }
+  ASSERT_TRUE(sim.capture(3, Map::outpostId));
+  ASSERT_TRUE(sim.settle());
+  for (int squad = 1; squad <= 9; ++squad) destroySquad(squad);
+  ASSERT_EQ(progress(Ids::defeatEnemies), 6);
+  sim.endTurn();
+  ASSERT_TRUE(sim.destroyUnit(29 + 10));
+  ASSERT_TRUE(sim.settle());
+  saveAndResume();
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(Ids::defeatEnemies), MissionStatus::ACCOMPLISHED);
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_EQ(sim.journal().count("T_MISSION_VICTORY"), 1);
+  EXPECT_EQ(sim.journal().count("error:"), 0);
+}
+
+// A damaged save's pair counter is read within the pair's two squads.
+TEST_F(Map_X3_3_Test, ASavedPairCounterOutOfRangeIsClamped) {
+  startAndPlayIntro();
+  sim.interfaces().scriptManager.storeToDict("eastBunkerSquadsDestroyed", engine::DictValue(-5));
+  saveAndResume();
+  EXPECT_TRUE(sim.journal().contains("saved value eastBunkerSquadsDestroyed out of range: -5, read as 0"));
+  destroySquad(1);
+  destroySquad(2);
+  EXPECT_EQ(progress(Ids::defeatEnemies), 1);
 }
 
 }  // namespace

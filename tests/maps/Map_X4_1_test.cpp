@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "maps/axis/Map_X4_1.h"
 #include "shared/constants.h"
@@ -157,5 +158,67 @@ TEST_F(Map_X4_1_Test, ASquadWithNoOrdersLeftGetsItsDefendOrdersAgain) {
   EXPECT_EQ(orders[1].y, 20);
   EXPECT_EQ(sim.journal().count("squad #7 needs new orders"), 2u);
 }
+
+// Airfields destroyed while the intro plays count when the mission opens: both gone
+// win at once.
+struct IntroCase {
+  const char* name;
+  std::vector<int> airfields;
+  int progress;
+  bool won;
+};
+
+class Map_X4_1_DuringIntro : public Map_X4_1_Test,
+                             public ::testing::WithParamInterface<IntroCase> {};
+
+TEST_P(Map_X4_1_DuringIntro, AirfieldsLostBeforeTheBriefingStayCounted) {
+  const IntroCase& c = GetParam();
+  sim.startGame();
+  sim.runFor(1);
+  for (int id : c.airfields) ASSERT_TRUE(sim.destroyUnit(id)) << id;
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.mission(Ids::destroyAirfields)->progress, c.progress);
+  EXPECT_EQ(sim.mission(Ids::destroyAirfields)->maximum, 2);
+  EXPECT_EQ(sim.gameOver(), c.won);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), c.won ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_X4_1_DuringIntro,
+                         ::testing::Values(IntroCase{"OneAirfield", {1}, 1, false},
+                                           IntroCase{"BothAirfields", {1, 2}, 2, true}),
+                         test_support::ByName());
+
+// The second airfield falls in the computer's turn and the game is saved before the
+// player's; with the units also lost in that turn the defeat, started first, holds.
+struct LastAirfieldCase {
+  const char* name;
+  bool unitsLost;
+};
+
+class Map_X4_1_LastAirfield : public Map_X4_1_Test,
+                              public ::testing::WithParamInterface<LastAirfieldCase> {};
+
+TEST_P(Map_X4_1_LastAirfield, TheQueuedEndingSurvivesASaveAndEndsTheGameOnce) {
+  const LastAirfieldCase& c = GetParam();
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.destroyUnit(1));
+  ASSERT_TRUE(sim.settle());
+  sim.endTurn();
+  ASSERT_TRUE(sim.destroyUnit(2));
+  if (c.unitsLost) loseEveryParatrooper();
+  ASSERT_TRUE(sim.settle());
+  saveAndResume();
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), c.unitsLost ? 0u : 1u);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_FAILED"), c.unitsLost ? 1u : 0u);
+  EXPECT_EQ(sim.journal().count("error:"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_X4_1_LastAirfield,
+                         ::testing::Values(LastAirfieldCase{"Won", false},
+                                           LastAirfieldCase{"UnitsLostTooDefeatHolds", true}),
+                         test_support::ByName());
 
 }  // namespace

@@ -202,4 +202,89 @@ TEST_F(Map_X4_2_Test, TheOutpostBeforeTheAmbushWinsNothingYet) {
   EXPECT_TRUE(sim.victory());
 }
 
+// A bunker counts once toward the ambush, whatever reports it: cleared twice, or cleared
+// and then destroyed.
+struct BunkerOnceCase {
+  const char* name;
+  bool destroyedAfter;
+};
+
+class Map_X4_2_BunkerOnce : public Map_X4_2_Test,
+                            public ::testing::WithParamInterface<BunkerOnceCase> {};
+
+TEST_P(Map_X4_2_BunkerOnce, ABunkerCountsOnceForTheAmbushAndTheInfantry) {
+  const BunkerOnceCase& c = GetParam();
+  startAndPlayIntro();
+  springAmbush();
+  const int ambushBefore = progress(Ids::defeatAmbush);
+  const int infantryBefore = progress(Ids::destroyWithInfantry);
+  const std::vector<int> bunkers = sim.squadUnits(Map::enemySquadIds::ambushBunker1);
+  ASSERT_FALSE(bunkers.empty());
+  ASSERT_TRUE(sim.bunkerCleared(kFlame, bunkers.front()));
+  ASSERT_TRUE(sim.settle());
+  if (c.destroyedAfter) {
+    ASSERT_TRUE(sim.destroyUnit(bunkers.front()));
+  } else {
+    ASSERT_TRUE(sim.bunkerCleared(kFlame, bunkers.front()));
+  }
+  ASSERT_TRUE(sim.settle());
+  // The bunker once; a crew destroyed with its bunker is a unit of its own.
+  int crewsLost = 0;
+  for (std::size_t i = 1; i < bunkers.size(); ++i) crewsLost += sim.unit(bunkers[i]) ? 0 : 1;
+  EXPECT_EQ(progress(Ids::defeatAmbush), ambushBefore + 1 + crewsLost);
+  EXPECT_EQ(progress(Ids::destroyWithInfantry), infantryBefore + 1);
+  // The ids counted are kept through a save: a report after it counts nothing either.
+  saveAndResume();
+  if (sim.unit(bunkers.front())) {
+    ASSERT_TRUE(sim.bunkerCleared(kFlame, bunkers.front()));
+    ASSERT_TRUE(sim.settle());
+  }
+  EXPECT_EQ(progress(Ids::defeatAmbush), ambushBefore + 1 + crewsLost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_X4_2_BunkerOnce,
+                         ::testing::Values(BunkerOnceCase{"ClearedTwice", false},
+                                           BunkerOnceCase{"ClearedThenDestroyed", true}),
+                         test_support::ByName());
+
+// Kills made while the intro plays stay counted when the kill missions open.
+TEST_F(Map_X4_2_Test, AKillDuringTheIntroStaysCounted) {
+  sim.startGame();
+  sim.runFor(1);
+  ASSERT_TRUE(sim.attack(kPanzer, kPlacedMg, 100.0));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(Ids::destroyWithTanks), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(progress(Ids::destroyWithTanks), 1);
+  EXPECT_EQ(sim.mission(Ids::destroyWithTanks)->maximum, Map::toDestroyWithTanks);
+}
+
+// The ambush done, the capture starts the victory; an ambush kill while it plays queues
+// the ambush ending again, and the victory still plays once.
+TEST_F(Map_X4_2_Test, TheVictoryPlaysOnceWhenAKillFollowsTheCapture) {
+  startAndPlayIntro();
+  springAmbush();
+  std::vector<int> left;
+  for (int squad = Map::enemySquadIds::ambushNorth; squad <= Map::enemySquadIds::ambushEast;
+       ++squad) {
+    for (int id : sim.squadUnits(squad)) ASSERT_TRUE(sim.destroyUnit(id)) << id;
+  }
+  for (int squad = Map::enemySquadIds::ambushBunker1; squad <= Map::enemySquadIds::ambushBunker4;
+       ++squad) {
+    const auto ids = sim.squadUnits(squad);
+    ASSERT_FALSE(ids.empty()) << squad;
+    ASSERT_TRUE(sim.bunkerCleared(kFlame, ids.front()));
+    left.insert(left.end(), ids.begin(), ids.end());
+  }
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(Ids::defeatAmbush), MissionStatus::ACCOMPLISHED);
+  ASSERT_TRUE(sim.capture(kMg, Map::outpostId));
+  sim.runFor(1);  // the victory cutscene plays
+  ASSERT_FALSE(left.empty());
+  ASSERT_TRUE(sim.destroyUnit(left.back()));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_SUBTITLE_PRAISE_2"), 1u);
+}
+
 }  // namespace

@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"TenLostAtOnce", 0, 10, MissionStatus::FAILED}),
     test_support::ByName());
 
-// The same camp taken twice counts twice; no counted enemy left wins at once.
-TEST_F(Map_X4_3_Test, ACampRetakenAndCapturedAgainCountsAgain) {
+// A camp taken, retaken by the computer and taken again counts once: both camps need both.
+TEST_F(Map_X4_3_Test, ACampRetakenAndCapturedAgainCountsOnce) {
   startAndPlayIntro();
   for (int id = 40; id < 54; ++id) ASSERT_TRUE(sim.destroyUnit(id));
   ASSERT_TRUE(sim.settle());
@@ -158,10 +158,38 @@ TEST_F(Map_X4_3_Test, ACampRetakenAndCapturedAgainCountsAgain) {
   ASSERT_TRUE(sim.capture(31, Map::buildingIds::northCamp));  // the computer takes it back
   ASSERT_TRUE(sim.capture(kCapturer, Map::buildingIds::northCamp));
   ASSERT_TRUE(sim.settle());
-  EXPECT_EQ(sim.missionStatus(Ids::getBothCamps), MissionStatus::ACCOMPLISHED);
-  EXPECT_FALSE(sim.journal().contains("displaySubtitle T_CAMP_X4_3_PRIMARY3_FLAVOR1"));
-  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(progress(Ids::getBothCamps), 1);
+  EXPECT_NE(sim.missionStatus(Ids::getBothCamps), MissionStatus::ACCOMPLISHED);
+  EXPECT_FALSE(sim.gameOver());
   EXPECT_EQ(dictInt("spawnWaveS"), 1);  // the south camp was never taken
+  saveAndResume();  // the camps counted are kept
+  ASSERT_TRUE(sim.capture(kCapturer, Map::buildingIds::northCamp));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(progress(Ids::getBothCamps), 1);
+  ASSERT_TRUE(sim.capture(kCapturer, Map::buildingIds::southCamp));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.missionStatus(Ids::getBothCamps), MissionStatus::ACCOMPLISHED);
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
+}
+
+// A wave with nowhere to stand (every tile within two of its spawn tile taken) places
+// nothing and adds nothing to the count.
+TEST_F(Map_X4_3_Test, AWaveThatPlacesNothingAddsNothing) {
+  int id = 300;
+  for (int x = Map::spawnTilesN.x - 2; x <= Map::spawnTilesN.x + 2; ++x) {
+    for (int y = Map::spawnTilesN.y - 2; y <= Map::spawnTilesN.y + 2; ++y) {
+      if (sim.unitAt(x, y) == nullptr) {
+        ASSERT_TRUE(sim.placeUnit(unit(id++, Units::N_BUILDING_CRATES, 0, 0, x, y)));
+      }
+    }
+  }
+  startAndPlayIntro();
+  ASSERT_EQ(progress(Ids::defeatAll), Map::campUnitsToDefeat);
+  sim.endTurn();  // round 0: the north wave finds no room
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(progress(Ids::defeatAll), Map::campUnitsToDefeat);
+  EXPECT_TRUE(sim.squadUnits(Map::enemySquadIds::northAttackerStart).empty());
 }
 
 // Squads 1 to 6 hold posts, not camps: their losses never count.

@@ -170,4 +170,57 @@ TEST_F(Map_X5_1_Test, LosingTheRestAfterARetreatWinsWithTheRetreatsReward) {
   EXPECT_EQ(sim.missionStatus(Ids::smallLosses), MissionStatus::FAILED);
 }
 
+// totalPlayerUnits counts the lost outpost building too, so it reaches 0 with the leader
+// car still on the map: the map goes on until no counted unit is left, and the car's
+// own retreat then wins it.
+struct UnitsLeftCase {
+  const char* name;
+  bool oneRetreats;
+};
+
+class Map_X5_1_UnitsLeft : public Map_X5_1_Test,
+                           public ::testing::WithParamInterface<UnitsLeftCase> {};
+
+TEST_P(Map_X5_1_UnitsLeft, TheMapEndsOnlyWhenNoCountedUnitIsLeft) {
+  const UnitsLeftCase& c = GetParam();
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.capture(kFirstUnit, Map::enemyBuildingIds::outpost));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_TRUE(sim.destroyUnit(Map::enemyBuildingIds::outpost));  // the player's building now
+  if (c.oneRetreats) retreat(kFirstUnit);
+  for (int id = kFirstUnit + (c.oneRetreats ? 1 : 0); id < kFirstUnit + 11; ++id) {
+    ASSERT_TRUE(sim.destroyUnit(id)) << id;
+  }
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.dictValue("totalPlayerUnits")->asInt(), 0);
+  EXPECT_FALSE(sim.gameOver());
+  retreat(kLeader);
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_X5_1_UnitsLeft,
+                         ::testing::Values(UnitsLeftCase{"AllLostButTheCar", false},
+                                           UnitsLeftCase{"OneRetreatedTheRestLost", true}),
+                         test_support::ByName());
+
+// The car and the rest fall in one computer turn after a retreat, and the game is saved
+// before the player's: the defeat, started first, is the only ending.
+TEST_F(Map_X5_1_Test, TheCarAndTheLastUnitsLostTogetherEndTheGameOnce) {
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.capture(kFirstUnit, Map::enemyBuildingIds::outpost));
+  ASSERT_TRUE(sim.settle());
+  retreat(kFirstUnit);
+  sim.endTurn();
+  ASSERT_TRUE(sim.destroyUnit(kLeader));
+  for (int id = kFirstUnit + 1; id < kFirstUnit + 11; ++id) ASSERT_TRUE(sim.destroyUnit(id));
+  ASSERT_TRUE(sim.settle());
+  saveAndResume();
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.gameOver());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_FAILED"), 1u);
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 0u);
+}
+
 }  // namespace

@@ -223,4 +223,36 @@ TEST_F(Map_X5_2_Test, AfterTheFailureTheLureSquadsGoSouthForGood) {
   EXPECT_EQ(sim.dictValue("northTankActivity")->asInt(), 1);
 }
 
+// A sighting by any northern squad sends all four to their posts, with one "received".
+struct NorthSightingCase {
+  const char* name;
+  int seer;
+};
+
+class Map_X5_2_NorthSighting : public Map_X5_2_Test,
+                               public ::testing::WithParamInterface<NorthSightingCase> {};
+
+TEST_P(Map_X5_2_NorthSighting, EveryNorthernSquadGetsTheSightingOrders) {
+  const NorthSightingCase& c = GetParam();
+  startAndPlayIntro();
+  const std::size_t mark = sim.journal().size();
+  ASSERT_TRUE(sim.sight(c.seer, kMg));
+  ASSERT_TRUE(sim.settle());
+  EXPECT_EQ(sim.journal().count("received", mark), 1u);
+  const int expected[] = {2, 2, 2, 1};  // east, central, west, vanguard
+  for (int squad = 1; squad <= 4; ++squad) {
+    EXPECT_EQ(sim.orderCount(squad), expected[squad - 1]) << "squad " << squad;
+  }
+  const auto west = sim.orders(3);
+  ASSERT_EQ(west.size(), 2u);
+  EXPECT_EQ(west[0].targetUnit, 2);
+  EXPECT_EQ(west[1].x, 8);
+  EXPECT_EQ(west[1].y, 22);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Map_X5_2_NorthSighting,
+                         ::testing::Values(NorthSightingCase{"ByTheEastFactory", kNorthEast},
+                                           NorthSightingCase{"ByTheVanguard", kNorthVanguard}),
+                         test_support::ByName());
+
 }  // namespace

@@ -194,4 +194,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, Map_X5_3_Comets,
                                            CometCase{"NoneLeftWinsAtOnce", 100, true, 0}),
                          test_support::ByName());
 
+// An enemy in the city before the round-0 briefing fails the secondary for good: the
+// briefing does not open it again.
+TEST_F(Map_X5_3_Test, AnEnemyInTheCityBeforeTheBriefingStaysFailed) {
+  startAndPlayIntro();
+  ASSERT_TRUE(sim.placeUnit(unit(100, Units::L_INFANTRY_MG, 1, 20, 9, 20)));
+  ASSERT_TRUE(sim.moveUnit(100, 10, 3));
+  ASSERT_TRUE(sim.settle());
+  ASSERT_EQ(sim.missionStatus(Ids::stopEnemy), MissionStatus::FAILED);
+  sim.endTurn(2);
+  ASSERT_TRUE(sim.settle());  // the briefing
+  EXPECT_EQ(sim.missionStatus(Ids::destroyUnits), MissionStatus::IN_PROGRESS);
+  EXPECT_EQ(sim.missionStatus(Ids::stopEnemy), MissionStatus::FAILED);
+}
+
+// The last Comet falls in the computer's turn and the game is saved before the player's:
+// the queued victory still comes, once.
+TEST_F(Map_X5_3_Test, TheLastCometLostInTheComputersTurnSurvivesASave) {
+  startAndPlayIntro();
+  for (int round = 0; round < 9; ++round) {
+    sim.endTurn();
+    destroySquads({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12});
+    sim.endTurn();
+    ASSERT_TRUE(sim.settle());
+  }
+  sim.endTurn();  // round 9's computer turn: the last wave, squad 11
+  const std::vector<int> last = sim.squadUnits(11);
+  ASSERT_EQ(last.size(), 4u);
+  const int comet = last[1];
+  destroySquads({11}, {comet});
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());  // the last count: one Comet
+  ASSERT_EQ(progress(Ids::destroyComets), 1);
+  sim.endTurn();
+  ASSERT_TRUE(sim.destroyUnit(comet));
+  ASSERT_TRUE(sim.settle());
+  saveAndResume();
+  sim.endTurn();
+  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(sim.victory());
+  EXPECT_EQ(sim.journal().count("displaySubtitle T_MISSION_VICTORY"), 1u);
+  EXPECT_EQ(sim.journal().count("error:"), 0u);
+}
+
 }  // namespace

@@ -18,11 +18,14 @@ class QueueTest : public UtilsTest {
   }
 
   // A cutscene that writes "play <name>" and then takes its time.
+  // Made known to the queue, as a map makes its cutscenes known, so that a save keeps it.
   Cutscene scene(const std::string& name, double seconds = 1) {
-    return Cutscene(name, [this, name, seconds] {
+    Cutscene c(name, [this, name, seconds] {
       sm().log("play " + name);
       sm().wait(seconds);
     });
+    utils().addQueueableCutscene(c);
+    return c;
   }
 
   // What played since the mark, in order: cutscene names and "popup <id>".
@@ -88,8 +91,8 @@ TEST_P(QueueOrder, PlaysInTheHumanTurnInQueueOrder) {
   ASSERT_TRUE(sim.settle());
   EXPECT_EQ(played(), c.expected);
   EXPECT_FALSE(sim.world().inputBlocked);
-  EXPECT_TRUE(utils().cutsceneTable.empty());
-  EXPECT_TRUE(utils().progressTable.empty());
+  EXPECT_TRUE(utils().queuedCutscenes().empty());
+  EXPECT_TRUE(utils().queuedPopups().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -97,7 +97,7 @@ TEST_F(WarningsTest, SeveralReportsGiveOneWarningForTheLastUnit) {
                             &Utils::protectBuildingOrUnit, Units::L_BUILDING_HQ);
   });
   ASSERT_TRUE(sim.settle());
-  EXPECT_EQ(utils().cutsceneTable.size(), 1u);
+  EXPECT_EQ(utils().queuedCutscenes().size(), 1u);
   EXPECT_TRUE(sim.world().subtitlesShown.empty());
 
   sim.endTurn();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string tempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() /
@@ -150,7 +152,8 @@ TEST_P(MeaninglessSave, IsRefusedNamingTheFieldAndChangesNothing) {
   const std::size_t journalBefore = sim.journal().size();
   sim::Outcome r = sim.resume(path);
   EXPECT_FALSE(r);
-  EXPECT_THAT(r.error, HasSubstr(c.field));
+  EXPECT_THAT(r.error, HasSubstr(": " + std::string(c.field) + ": "));
+  EXPECT_THAT(r.error, Not(HasSubstr("json.exception")));  // our words, never only the parser's
   EXPECT_EQ(sim.journal().size(), journalBefore);
   EXPECT_EQ(sim.world().width, 30);
   EXPECT_EQ(sim.currentTurn(), 0);
@@ -185,7 +188,173 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "world.turn"},
         MeaninglessFile{"RoundNotHalfTheTurn", [](nlohmann::json& s) { s["world"]["round"] = 3; },
-                        "world.round"}),
+                        "world.round"},
+        // Whole numbers that a plain read would wrap into an int.
+        MeaninglessFile{"XOf2To32Plus5", [](nlohmann::json& s) { firstUnit(s)["x"] = 4294967301ull; },
+                        "world.units[0].x"},
+        MeaninglessFile{"PlayerOf2To32", [](nlohmann::json& s) { firstUnit(s)["player"] = 1ull << 32; },
+                        "world.units[0].player"},
+        MeaninglessFile{"TemplateOf2To32Plus105",
+                        [](nlohmann::json& s) { firstUnit(s)["template"] = (1ull << 32) + 105; },
+                        "world.units[0].template"},
+        MeaninglessFile{"DictionaryIntOf2To62",
+                        [](nlohmann::json& s) { s["world"]["dictionary"][0][1]["int"] = 1ll << 62; },
+                        "world.dictionary[0][1].int"},
+        MeaninglessFile{"NextUnitIdPastInt", [](nlohmann::json& s) { s["world"]["nextUnitId"] = 1ll << 31; },
+                        "world.nextUnitId"},
+        MeaninglessFile{"TurnPastInt",
+                        [](nlohmann::json& s) {
+                          s["world"]["turn"] = 1ll << 32;
+                          s["world"]["round"] = 1ll << 31;
+                        },
+                        "world.turn"},
+        // Values of the wrong kind: named, not the parser's "type must be boolean".
+        MeaninglessFile{"MineFlagAnObject", [](nlohmann::json& s) { firstUnit(s)["mine"] = nlohmann::json::object(); },
+                        "world.units[0].mine"},
+        MeaninglessFile{"UnitsNull", [](nlohmann::json& s) { s["world"]["units"] = nullptr; }, "world.units"},
+        MeaninglessFile{"TriggersNull", [](nlohmann::json& s) { s["triggers"] = nullptr; }, "triggers"},
+        MeaninglessFile{"MissionsNull", [](nlohmann::json& s) { s["world"]["missions"] = nullptr; },
+                        "world.missions"},
+        MeaninglessFile{"TileOfOneNumber", [](nlohmann::json& s) { s["world"]["fog"] = nlohmann::json::parse("[[3]]"); },
+                        "world.fog[0]"},
+        MeaninglessFile{"ButtonOfTwoFlags",
+                        [](nlohmann::json& s) { s["world"]["endTurnButton"] = nlohmann::json::parse("[true, false]"); },
+                        "world.endTurnButton"},
+        // Values that mean nothing in this game.
+        MeaninglessFile{"ThirdPlayer", [](nlohmann::json& s) { firstUnit(s)["player"] = 2; },
+                        "world.units[0].player"},
+        MeaninglessFile{"TwoUnitsOnOneTile",
+                        [](nlohmann::json& s) {
+                          s["world"]["units"][1]["x"] = firstUnit(s)["x"];
+                          s["world"]["units"][1]["y"] = firstUnit(s)["y"];
+                        },
+                        "world.units[1].x, y"},
+        MeaninglessFile{"CarrierOfNoUnit",
+                        [](nlohmann::json& s) {
+                          firstUnit(s)["carrier"] = 77;
+                          firstUnit(s)["onMap"] = false;
+                        },
+                        "world.units[0].carrier"},
+        MeaninglessFile{"CarrierItself",
+                        [](nlohmann::json& s) {
+                          firstUnit(s)["carrier"] = firstUnit(s)["id"];
+                          firstUnit(s)["onMap"] = false;
+                        },
+                        "world.units[0].carrier"},
+        MeaninglessFile{"CargoOfNoUnit", [](nlohmann::json& s) { firstUnit(s)["cargo"] = nlohmann::json::array({77}); },
+                        "world.units[0].cargo[0]"},
+        MeaninglessFile{"CargoItself", [](nlohmann::json& s) { firstUnit(s)["cargo"] = nlohmann::json::array({firstUnit(s)["id"]}); },
+                        "world.units[0].cargo[0]"},
+        MeaninglessFile{"CargoNotInside",
+                        [](nlohmann::json& s) { firstUnit(s)["cargo"] = nlohmann::json::array({s["world"]["units"][1]["id"]}); },
+                        "world.units[0].cargo[0]"},
+        MeaninglessFile{"MineFlagOnATank",
+                        [](nlohmann::json& s) {
+                          firstUnit(s)["template"] = Units::L_TANK_MEDIUM_SHERMAN;
+                          firstUnit(s)["mine"] = true;
+                        },
+                        "world.units[0].template"},
+        MeaninglessFile{"MineTemplateOnAUnit",
+                        [](nlohmann::json& s) { firstUnit(s)["template"] = Units::N_MINE_LAND; },
+                        "world.units[0].template"},
+        MeaninglessFile{"FormOfAnUnknownTemplate", [](nlohmann::json& s) { firstUnit(s)["otherForm"] = 5000; },
+                        "world.units[0].otherForm"},
+        MeaninglessFile{"FormTableOfAnUnknownTemplate",
+                        [](nlohmann::json& s) { s["forms"].insert(s["forms"].begin(), nlohmann::json::array({Units::L_INFANTRY_MG, 5000})); },
+                        "forms[0][1]"},
+        MeaninglessFile{"MissionStatus99", [](nlohmann::json& s) { s["world"]["missions"][0]["status"] = 99; },
+                        "world.missions[0].status"},
+        MeaninglessFile{"MissionTwice",
+                        [](nlohmann::json& s) { s["world"]["missions"].push_back(s["world"]["missions"][0]); },
+                        "world.missions[1].id"},
+        MeaninglessFile{"NextOrderIdInUse", [](nlohmann::json& s) { s["world"]["nextOrderId"] = 0; },
+                        "world.orders[0].id"},
+        MeaninglessFile{"SandstormAtTheNextNumber",
+                        [](nlohmann::json& s) { s["world"]["sandstorms"] = nlohmann::json::parse("[[1, 2, 2, 1, false, true]]"); },
+                        "world.sandstorms[0][0]"},
+        MeaninglessFile{"TwoPendingCallsOfOneSeq",
+                        [](nlohmann::json& s) { s["scheduled"].push_back(s["scheduled"][0]); },
+                        "scheduled[1].seq"},
+        MeaninglessFile{"PendingCallSeqAtNextSeq",
+                        [](nlohmann::json& s) { s["scheduled"][0]["seq"] = s["nextSeq"]; },
+                        "scheduled[0].seq"},
+        MeaninglessFile{"PendingCallBeforeTimeZero", [](nlohmann::json& s) { s["scheduled"][0]["time"] = -1; },
+                        "scheduled[0].time"},
+        MeaninglessFile{"PendingCallAtNoTime", [](nlohmann::json& s) { s["scheduled"][0]["time"] = nullptr; },
+                        "scheduled[0].time"},
+        MeaninglessFile{"ClockOf1e308", [](nlohmann::json& s) { s["clock"] = 1e308; }, "clock"},
+        MeaninglessFile{"TriggerOfTooFewFilters",
+                        [](nlohmann::json& s) { s["triggers"][1]["filters"] = nlohmann::json::array({10, 10}); },
+                        "triggers[1].filters"},
+        MeaninglessFile{"HealthNull", [](nlohmann::json& s) { firstUnit(s)["health"] = nullptr; },
+                        "world.units[0].health"}),
+    test_support::ByName());
+
+// A save at every counter's limit is a game like any other; the step past the
+// limit halts the run instead of wrapping.
+struct CounterAtLimit {
+  const char* name;
+  void (*edit)(nlohmann::json& save);
+  void (*step)(engine::ScriptManager& sm);
+  const char* reason;  // in the halt reason
+};
+class CounterAtItsLimit : public SaveTest, public ::testing::WithParamInterface<CounterAtLimit> {};
+
+TEST_P(CounterAtItsLimit, ResumesThenHaltsAtTheStepPastIt) {
+  play();
+  ASSERT_TRUE(sim.save(path));
+  nlohmann::json save;
+  {
+    std::ifstream in(path);
+    save = nlohmann::json::parse(in);
+  }
+  save["triggers"].push_back({{"kind", "addOnUnitPurchasedTrigger"}, {"filters", {9}}, {"flag", nullptr},
+                              {"callback", "callHook"}, {"id", "hook"}});
+  const CounterAtLimit& c = GetParam();
+  c.edit(save);
+  {
+    std::ofstream out(path);
+    out << save.dump(1);
+  }
+  sim::Outcome r = sim.resume(path);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_FALSE(sim.halted());
+  inCall(c.step);
+  EXPECT_TRUE(sim.halted());
+  EXPECT_THAT(sim.haltReason(), HasSubstr(c.reason));
+  EXPECT_FALSE(sim.journal().contains("after the halt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, CounterAtItsLimit,
+    ::testing::Values(
+        CounterAtLimit{"UnitIds", [](nlohmann::json& s) { s["world"]["nextUnitId"] = INT_MAX; },
+                       [](engine::ScriptManager& sm) { sm.spawnUnit(0, Units::L_INFANTRY_MG, 9, 9, 0); },
+                       "no unit id left"},
+        CounterAtLimit{"UnitIdsForACarrierAndItsCargo",
+                       [](nlohmann::json& s) { s["world"]["nextUnitId"] = INT_MAX - 1; },
+                       [](engine::ScriptManager& sm) {
+                         sm.spawnUnitWithTransporter(0, Units::L_TRUCK_INFANTRY_MOUNT, Units::L_INFANTRY_MG, 9, 9, 0);
+                       },
+                       "no unit id left"},
+        CounterAtLimit{"Turns",
+                       [](nlohmann::json& s) {
+                         s["world"]["turn"] = INT_MAX;
+                         s["world"]["round"] = INT_MAX / 2;
+                       },
+                       [](engine::ScriptManager& sm) { sm.endTurn(); }, "turn count"},
+        CounterAtLimit{"OrderIds", [](nlohmann::json& s) { s["world"]["nextOrderId"] = INT_MAX; },
+                       [](engine::ScriptManager& sm) { sm.addOrder(3, 1, 1, -1, 1, AiOrder::MOVE); }, "order ids"},
+        CounterAtLimit{"SandstormNumbers", [](nlohmann::json& s) { s["world"]["nextSandstormId"] = INT_MAX; },
+                       [](engine::ScriptManager& sm) { sm.spawnSandstorm(4, 4, 1); }, "sandstorm numbers"},
+        CounterAtLimit{"StatusPopUps", [](nlohmann::json& s) { s["world"]["missions"][0]["popups"] = INT_MAX; },
+                       [](engine::ScriptManager& sm) { sm.showMissionStatus(1); }, "pop-ups of mission 1"},
+        CounterAtLimit{"Gold", [](nlohmann::json& s) { s["world"]["gold"] = nlohmann::json::array({nlohmann::json::array({0, LLONG_MAX})}); },
+                       [](engine::ScriptManager& sm) {
+                         sm.gainGold(0, INT_MAX);
+                         sm.log("after the halt");  // never reached: the call ends at its next operation
+                       },
+                       "gold of player 0"}),
     test_support::ByName());
 
 TEST_F(SaveTest, SavedAndResumedWhereNothingWaitsInsideAWaitInTheSaveFolder) {

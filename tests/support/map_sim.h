@@ -78,6 +78,15 @@ class MapSimTest : public ::testing::Test {
     ASSERT_TRUE(resumed) << resumed.error;
   }
   std::string savePath() const { return testSavePath(map_ + "_"); }
+  // Ends the computer's turn; with saved, saves and resumes where it has ended and
+  // player 0's turn has not begun (what the computer's turn queued must survive that).
+  void endComputerTurn(bool saved) {
+    if (saved) {
+      sim.endTurn(1, [&] { saveAndResume(); });
+    } else {
+      sim.endTurn();
+    }
+  }
   void destroy(std::initializer_list<int> ids) {
     for (int id : ids) ASSERT_TRUE(sim.destroyUnit(id)) << id;
   }

@@ -1,0 +1,91 @@
+// Reading a save game field by field. Each read states the kind and the range
+// of the value it takes, and a refusal names the field's path in the file:
+//
+//   save::Field world = save::Field::root(document).at("world");
+//   int width = world.at("width").integer(1, kMaxMapSide);
+//   // throws save::Refusal("world.width: 5000 is out of range (1 to 4096)")
+//
+// The reading code sees fields, never the parser's document or its errors: a
+// field holds a view of its value and its path (kept inline, built into text
+// only for a refusal), so reading the whole file costs no string per field.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace sim::save {
+
+// A save refused: the message starts with the field's path.
+class Refusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Field {
+ public:
+  // The whole document; its fields are named from the top ("world.width").
+  static Field root(const nlohmann::json& document);
+
+  // A key the record must have. The key must outlive the field: a literal,
+  // or a key from keys().
+  Field at(std::string_view key) const;
+  bool has(std::string_view key) const;
+  // The element of a list (refused past its end).
+  Field operator[](std::size_t index) const;
+  // A list's length; anything else (null included) is refused.
+  std::size_t size() const;
+  // A list of exactly n elements.
+  std::size_t sizeExactly(std::size_t n) const;
+  // The keys of a record, in the file's order.
+  std::vector<std::string_view> keys() const;
+
+  bool isNull() const;
+  // A whole number within [low, high]: 2^32 + 5 is out of range, never 5.
+  int integer(long long low = INT_MIN, long long high = INT_MAX) const;
+  long long wholeNumber(long long low, long long high) const;
+  std::uint64_t count(std::uint64_t low, std::uint64_t high) const;
+  // A finite number (whole or not) within [low, high].
+  double number(double low = -1.7976931348623157e308, double high = 1.7976931348623157e308) const;
+  bool boolean() const;
+  std::string text() const;
+  // A list of whole numbers within [low, high].
+  std::vector<int> integers(long long low = INT_MIN, long long high = INT_MAX) const;
+
+  // Calls f(element) for each element of a list.
+  template <class F>
+  void forEach(F&& f) const {
+    const std::size_t n = size();
+    for (std::size_t i = 0; i < n; ++i) f((*this)[i]);
+  }
+
+  // Throws a Refusal naming this field.
+  [[noreturn]] void refuse(const std::string& why) const;
+  std::string path() const;
+
+ private:
+  struct Step {
+    const char* key = nullptr;  // nullptr: an index
+    std::uint32_t keySize = 0;
+    std::uint32_t index = 0;
+  };
+  static constexpr int kDepth = 7;  // deeper paths than the format's are shortened
+
+  Field child(const nlohmann::json* node, Step step) const;
+  // The value as written, shortened, for messages.
+  std::string shown() const;
+  [[noreturn]] void expected(std::string_view what) const;
+
+  const nlohmann::json* node_ = nullptr;
+  Step steps_[kDepth];
+  int depth_ = 0;
+  bool elided_ = false;
+};
+
+}  // namespace sim::save
