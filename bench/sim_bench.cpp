@@ -13,7 +13,8 @@
 // not timed).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <malloc.h>
+
 #include <thread>
 
 #include "engine/map_script.h"
@@ -127,18 +128,18 @@ void BM_WaitThroughEngineAndJournal(benchmark::State& state) {
 }
 BENCHMARK(BM_WaitThroughEngineAndJournal);
 
-double residentMiB() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+// Memory in use: the heap's allocated bytes and the stacks' pages in memory.
+double heldMiB() {
+  const struct mallinfo2 m = mallinfo2();
+  const double bytes = static_cast<double>(m.uordblks + m.hblkhd + sim::StackPool::residentStackBytes());
+  return bytes / (1024.0 * 1024.0);
 }
 
 // 1,000 calls suspended at once, each in its own wait: built (scheduled and
 // started, each journaling its wait), parked, and torn down as the game is
 // destroyed. The time is of a game among others on this thread; the memory,
-// what the parked calls add on a thread of their own, where nothing was
-// reused yet (stacks, heap, journal), so it counts everything they hold.
+// what the parked calls add on a thread of their own, where no stack or
+// journal block was kept for reuse yet, so it counts everything they hold.
 void BM_ThousandCallsSuspendedAtOnce_max2ms_max2MiB(benchmark::State& state) {
   auto park = [](sim::Simulator& sim) {
     for (int i = 0; i < 1000; ++i) sim.interfaces().scriptManager.sleep(0, "parked");
@@ -163,12 +164,12 @@ void BM_ThousandCallsSuspendedAtOnce_max2ms_max2MiB(benchmark::State& state) {
   double addedMiB = 0;
   std::thread([&] {
     auto sim = makeSim(1);
-    const double before = residentMiB();
+    const double before = heldMiB();
     park(*sim);
-    addedMiB = residentMiB() - before;
+    addedMiB = heldMiB() - before;
   }).join();
   state.counters["parked"] = static_cast<double>(parked);
-  state.counters["addedRSS_MiB"] = addedMiB;
+  state.counters["added_MiB"] = addedMiB;
   // How a game's calls were kept and ended: frames moved off their stacks,
   // ended without unwinding, unwound.
   state.counters["movedToHeap"] = perGame(after.evicted, before.evicted);

@@ -75,6 +75,7 @@ std::size_t pageSize() {
 
 struct KeptStacks {
   std::vector<char*> bases;
+  std::vector<char*> mapped;  // every stack mapped on this thread and not unmapped
   ~KeptStacks() {
     keeping = false;
     for (char* b : bases) munmap(b - pageSize(), StackPool::kStackSize + pageSize());
@@ -97,7 +98,16 @@ char* mapStack() {
     munmap(p, StackPool::kStackSize + guard);
     throw std::bad_alloc();
   }
-  return static_cast<char*>(p) + guard;
+  char* base = static_cast<char*>(p) + guard;
+  if (keeping) {
+    try {
+      kept.mapped.push_back(base);
+    } catch (...) {
+      munmap(p, StackPool::kStackSize + guard);
+      throw;
+    }
+  }
+  return base;
 }
 
 void unmapStack(char* base) noexcept {
@@ -107,6 +117,10 @@ void unmapStack(char* base) noexcept {
       return;
     } catch (...) {
     }
+  }
+  if (keeping) {
+    auto it = std::find(kept.mapped.begin(), kept.mapped.end(), base);
+    if (it != kept.mapped.end()) kept.mapped.erase(it);
   }
   munmap(base - pageSize(), StackPool::kStackSize + pageSize());
 }
@@ -480,6 +494,17 @@ constexpr std::uintptr_t kSavedRbp = 40, kSavedReturn = 48, kContextSize = 56;
 }  // namespace
 
 // ---- the pool -----------------------------------------------------------------------------
+
+std::size_t StackPool::residentStackBytes() {
+  const std::size_t page = pageSize();
+  std::vector<unsigned char> in(kStackSize / page);
+  std::size_t bytes = 0;
+  for (char* base : kept.mapped) {
+    if (mincore(base, kStackSize, in.data()) != 0) continue;
+    for (unsigned char c : in) bytes += (c & 1) ? page : 0;
+  }
+  return bytes;
+}
 
 StackPool::StackPool(std::size_t resident) : resident_(std::max<std::size_t>(resident, 1)) {}
 

@@ -83,6 +83,9 @@ class StackPool {
     std::uint64_t evicted = 0, restored = 0, dropped = 0, unwound = 0;
   };
   static const Counts& counts() { return counts_; }
+  // Bytes of memory in the stacks mapped on this thread, in pools or kept
+  // for the next (asks the system which pages are in memory: for benchmarks).
+  static std::size_t residentStackBytes();
 
  private:
   friend class Fiber;
