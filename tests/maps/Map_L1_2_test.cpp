@@ -792,9 +792,13 @@ TEST_P(MapL1_2BothEndings, TheFirstQueuedEndingHolds) {
   loseWolverines(1);
   ASSERT_TRUE(sim.settle());
   sim.endTurn();
-  if (c.leaderFirst) ASSERT_TRUE(sim.destroyUnit(kLeader));
+  if (c.leaderFirst) {
+    ASSERT_TRUE(sim.destroyUnit(kLeader));
+  }
   loseWolverines(1);
-  if (!c.leaderFirst) ASSERT_TRUE(sim.destroyUnit(kLeader));
+  if (!c.leaderFirst) {
+    ASSERT_TRUE(sim.destroyUnit(kLeader));
+  }
   ASSERT_TRUE(sim.settle());
   EXPECT_FALSE(sim.gameOver());
   endComputerTurn(c.savedAtComputerTurnEnd);

@@ -475,7 +475,9 @@ TEST_P(Map_X2_2_SavedAtTheComputersTurnEnd, WhatItQueuedPlaysOnce) {
   const auto& c = GetParam();
   playToTurn(2 * c.round + 1);
   destroyAllAttackers();
-  if (c.loseDepot) ASSERT_TRUE(sim.destroyUnit(kDepot));
+  if (c.loseDepot) {
+    ASSERT_TRUE(sim.destroyUnit(kDepot));
+  }
   ASSERT_TRUE(sim.settle());
   sim.endTurn(1, [&] { saveAndResume(); });
   ASSERT_TRUE(sim.settle());
