@@ -481,6 +481,13 @@ std::string fileOf(const detail::Engine& e, const std::string& path) {
 }  // namespace
 
 Outcome Simulator::save(const std::string& path) {
+  std::string text;
+  return saveGame(path, text, true);
+}
+
+Outcome Simulator::saveToText(const std::string& name, std::string& text) { return saveGame(name, text, false); }
+
+Outcome Simulator::saveGame(const std::string& path, std::string& text, bool toFile) {
   detail::Engine& e = *engine_;
   const int dropped = static_cast<int>(e.scheduler.waitingCount());
   json triggers = json::array();
@@ -518,14 +525,16 @@ Outcome Simulator::save(const std::string& path) {
   // A save that could not be resumed is not written.
   auto refuse = [&](const std::string& why) { return Outcome::failure("cannot write save file " + path + ": " + why); };
   if (std::string where; nonFinite(j, where)) return refuse(where + " is not a finite number");
-  std::string text = j.dump(1);
+  text = j.dump(1);
   text += '\n';
   if (text.size() > kMaxSaveBytes) {
     return refuse("the game takes " + std::to_string(text.size() >> 20) + " MiB, more than the " +
                   std::to_string(kMaxSaveBytes >> 20) + " MiB a save holds");
   }
   // Written beside the target and renamed, so a failed save leaves no half file.
-  if (std::string why = files::writeRegular(fileOf(e, path), text); !why.empty()) return refuse(why);
+  if (toFile) {
+    if (std::string why = files::writeRegular(fileOf(e, path), text); !why.empty()) return refuse(why);
+  }
   e.record(JournalEntry::Kind::Event, "save " + path + " (" + std::to_string(dropped) + " waits dropped)");
   Outcome out;
   out.droppedWaits = dropped;
@@ -540,6 +549,23 @@ Outcome Simulator::resume(const std::string& path) {
   if (!e.factory) return refuse("no script is loaded");
   std::string text;
   if (std::string why = files::readRegular(fileOf(e, path), kMaxSaveBytes, text); !why.empty()) return refuse(why);
+  return resumeGame(path, text);
+}
+
+Outcome Simulator::resumeFromText(const std::string& name, std::string_view text) {
+  if (text.size() > kMaxSaveBytes) {
+    return Outcome::failure("cannot resume from " + name + ": it is larger than " +
+                            std::to_string(kMaxSaveBytes >> 20) + " MiB, the most that is read");
+  }
+  return resumeGame(name, text);
+}
+
+Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
+  detail::Engine& e = *engine_;
+  auto refuse = [&](const std::string& why) {
+    return Outcome::failure("cannot resume from " + path + ": " + why);
+  };
+  if (!e.factory) return refuse("no script is loaded");
 
   World world;
   std::vector<Registration> regs;
