@@ -8,7 +8,8 @@
 #include <sstream>
 #include <tuple>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include "shared/constants.h"
 #include "sim/engine.h"
@@ -22,7 +23,6 @@ namespace sim {
 
 namespace {
 
-using nlohmann::json;
 
 constexpr const char* kFormat = "mission-sim save";
 constexpr int kVersion = 1;
@@ -629,26 +629,27 @@ Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
   std::mt19937 rng;
   double clock = 0;
   std::uint64_t nextSeq = 1;
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& ex) {
-    // The parser's own words name the line: "[json.exception.parse_error.101] parse error at line 3, ..."
-    std::string what = ex.what();
-    if (auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos) {
-      what.erase(0, close + 2);
-    }
-    return refuse("not a well-formed save file: " + what);
+  // Iterative, so that no nesting in the file runs out of stack; texts must be UTF-8.
+  rapidjson::Document document;
+  document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+  if (document.HasParseError()) {
+    const std::size_t at = std::min(document.GetErrorOffset(), text.size());
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return refuse("not a well-formed save file: line " + std::to_string(line) + ", column " + std::to_string(column) +
+                  ": " + rapidjson::GetParseError_En(document.GetParseError()));
   }
   try {
     const Field j = Field::root(document);
-    if (!document.is_object() || !j.has("format") || !document.at("format").is_string() ||
-        document.at("format").get<std::string>() != kFormat) {
+    if (!document.IsObject() || !j.has("format") || !document["format"].IsString() ||
+        std::string_view(document["format"].GetString(), document["format"].GetStringLength()) != kFormat) {
       return refuse("not a save game");
     }
     (void)j.at("version");  // refused, naming it, when missing
-    if (const json& v = document.at("version"); !v.is_number_integer() || v.get<long long>() != kVersion) {
-      const std::string shown = v.is_number_integer() ? std::to_string(v.get<long long>()) : "of no number";
+    if (const rapidjson::Value& v = document["version"]; !v.IsInt64() || v.GetInt64() != kVersion) {
+      const std::string shown = v.IsInt64() ? std::to_string(v.GetInt64()) : "of no number";
       return refuse("save format version " + shown + ", this build reads " + std::to_string(kVersion));
     }
     const std::string map = j.at("map").text();
