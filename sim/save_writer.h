@@ -140,25 +140,26 @@ class Writer {
   }
   void string(std::string_view s) {
     out_ += '"';
-    for (char ch : s) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += ch;
-      } else if (c < 0x20) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        switch (c) {
-          case '\n': out_ += "\\n"; break;
-          case '\t': out_ += "\\t"; break;
-          case '\r': out_ += "\\r"; break;
-          case '\b': out_ += "\\b"; break;
-          case '\f': out_ += "\\f"; break;
-          default: out_ += "\\u00"; out_ += kHex[c >> 4]; out_ += kHex[c & 15];
-        }
-      } else {
-        out_ += ch;
+    // Plain runs copied whole; only quotes, backslashes and control characters escaped.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c != '"' && c != '\\' && c >= 0x20) continue;
+      out_.append(s.data() + from, i - from);
+      from = i + 1;
+      static constexpr char kHex[] = "0123456789abcdef";
+      switch (c) {
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\t': out_ += "\\t"; break;
+        case '\r': out_ += "\\r"; break;
+        case '\b': out_ += "\\b"; break;
+        case '\f': out_ += "\\f"; break;
+        default: out_ += "\\u00"; out_ += kHex[c >> 4]; out_ += kHex[c & 15];
       }
     }
+    out_.append(s.data() + from, s.size() - from);
     out_ += '"';
   }
   std::string path() const {
