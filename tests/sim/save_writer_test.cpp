@@ -15,7 +15,7 @@ namespace {
 
 TEST(SaveWriter, TextsAndNumbersReadBackAsWritten) {
   const std::string texts[] = {"", "plain", "a \"quoted\" word", "back\\slash", "line\nbreak\ttab\r",
-                               std::string("nul\0and\x01\x1f", 11), "\xc3\xa9t\xc3\xa9"};
+                               std::string("nul\0and\x01\x1f", 9), "\xc3\xa9t\xc3\xa9"};
   const double numbers[] = {0.0, -0.5, 30.0, 1e300, 0.1, -1e-300, 123456789.125};
   std::string out;
   sim::save::Writer w(out);
