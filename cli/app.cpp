@@ -119,7 +119,7 @@ int runMissionSim(const std::vector<std::string>& args, const engine::MapRegistr
   play->add_flag("-q,--quiet", options.quiet, "Print only failures and the summary.");
   play->add_flag("--resume-each-turn", options.resumeEachTurn,
                  "At each end of the computer's turn and each start of player 0's, once "
-                 "nothing waits, save the game and resume it from the file before going on.");
+                 "nothing waits, save the game and resume it from that save before going on.");
 
   std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
   std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments back to front

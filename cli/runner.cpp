@@ -72,23 +72,30 @@ std::string oneSpaced(std::string_view text) {
   return out;
 }
 
-// A temporary folder for the run's save files, gone when the run ends.
+// A temporary folder for the run's save files, made when the first is
+// written and gone when the run ends.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mission-sim-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-  }
+  TempDir() = default;
   ~TempDir() {
     std::error_code ec;
     if (!path_.empty()) fs::remove_all(path_, ec);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
+  // Made on the first call; empty when it cannot be.
+  const fs::path& path() {
+    if (path_.empty() && !tried_) {
+      tried_ = true;
+      std::string pattern = (fs::temp_directory_path() / "mission-sim-XXXXXX").string();
+      if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+    }
+    return path_;
+  }
 
  private:
   fs::path path_;
+  bool tried_ = false;
 };
 
 // A bad input found while running (a placement the engine refuses, a save
@@ -107,8 +114,6 @@ class Runner {
       if (!options_.quiet || e.kind == sim::JournalEntry::Kind::Error) out_ << e.line() << '\n';
     });
     setUp();
-    // Saves are journaled by the names the scenario gave, not by this run's folder.
-    sim_.setSaveFolder(temp_.path().string());
     if (sim::Outcome o = sim_.loadMap(maps, map); !o) {
       throw BadInput{where(sc_.setup.mapLine) + o.error};
     }
@@ -820,10 +825,13 @@ class Runner {
   // ---- Saves -------------------------------------------------------------------------------
 
   // Relative save names live in the run's own temporary folder (the
-  // simulator's save folder), so a scenario leaves no files behind.
+  // simulator's save folder), so a scenario leaves no files behind. Saves are
+  // journaled by the names the scenario gave, not by this run's folder.
   const std::string& savePath(const std::string& name) {
-    if (!fs::path(name).is_absolute() && temp_.path().empty())
-      throw BadInput{"mission-sim: cannot create a temporary folder for save files"};
+    if (fs::path(name).is_absolute() || saveFolderSet_) return name;
+    if (temp_.path().empty()) throw BadInput{"mission-sim: cannot create a temporary folder for save files"};
+    sim_.setSaveFolder(temp_.path().string());
+    saveFolderSet_ = true;
     return name;
   }
 
@@ -869,21 +877,17 @@ class Runner {
   void saveAndResume(const std::string& name, const std::string& when) {
     // A resume forgets which subtitles were shown; the scenario's checks must not.
     for (const std::string& key : sim_.world().subtitlesShown) subtitlesCarried_.insert(key);
-    // A folder of their own, so they never overwrite a save the scenario made.
-    const fs::path folder = "each-turn";
-    std::error_code made;
-    fs::create_directories(temp_.path() / savePath(folder.string()), made);
-    std::string path = (folder / (name + ".save")).string();
+    // Nothing else reads these saves, so they stay in memory; journaled
+    // under a folder of their own, apart from the saves the scenario makes.
+    const std::string path = "each-turn/" + name + ".save";
     std::string what = "resume-each-turn, " + when;
-    sim::Outcome o = sim_.save(path);
-    if (o) o = sim_.resume(path);
+    sim::Outcome o = sim_.saveToText(path, eachTurnSave_);
+    if (o) o = sim_.resumeFromText(path, eachTurnSave_);
     if (o) balancing_.reset();
     if (!o) {
       ++impossible_;
       out_ << sc_.file << ": " << what << ": " << o.error << '\n';
     }
-    std::error_code ec;
-    fs::remove(temp_.path() / path, ec);
   }
 
   // ---- Summary -----------------------------------------------------------------------------
@@ -935,6 +939,8 @@ class Runner {
   std::ostream& out_;
   sim::Simulator sim_;
   TempDir temp_;
+  bool saveFolderSet_ = false;
+  std::string eachTurnSave_;  // the last save --resume-each-turn made, its buffer kept for the next
   int held_ = 0, failed_ = 0, impossible_ = 0;
   std::size_t scriptErrors_ = 0;
   std::size_t journalFrom_ = 0;  // log and call checks read from here: the start or the last resume

@@ -8,52 +8,50 @@
 #include <sstream>
 #include <tuple>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include "shared/constants.h"
 #include "sim/engine.h"
 #include "sim/files.h"
 #include "sim/format.h"
 #include "sim/save_reader.h"
+#include "sim/save_writer.h"
 #include "sim/simulator.h"
 
 namespace sim {
 
 namespace {
 
-using nlohmann::json;
 
 constexpr const char* kFormat = "mission-sim save";
 constexpr int kVersion = 1;
 
 using save::Field;
+using save::Writer;
 
 constexpr int kIntMax = INT_MAX;
 
-json tileJson(const Tile& t) { return json::array({t.first, t.second}); }
 Tile tileFrom(const Field& f) {
   f.sizeExactly(2);
   return {f[0].integer(), f[1].integer()};
 }
 
-json tilesJson(const std::set<Tile>& tiles) {
-  json a = json::array();
-  for (const Tile& t : tiles) a.push_back(tileJson(t));
-  return a;
-}
 std::set<Tile> tilesFrom(const Field& f) {
   std::set<Tile> out;
   f.forEach([&](const Field& t) { out.insert(tileFrom(t)); });
   return out;
 }
 
-json dictJson(const engine::DictValue& v) {
+void writeDict(Writer& w, const engine::DictValue& v) {
   const auto& s = v.storage();
-  if (auto* i = std::get_if<int>(&s)) return {{"int", *i}};
-  if (auto* d = std::get_if<double>(&s)) return {{"number", *d}};
-  if (auto* b = std::get_if<bool>(&s)) return {{"bool", *b}};
-  if (auto* l = std::get_if<engine::IntList>(&s)) return {{"list", *l}};
-  return {{"text", std::get<std::string>(s)}};
+  w.beginObject();
+  if (auto* i = std::get_if<int>(&s)) w.field("int", *i);
+  else if (auto* d = std::get_if<double>(&s)) w.field("number", *d);
+  else if (auto* b = std::get_if<bool>(&s)) w.field("bool", *b);
+  else if (auto* l = std::get_if<engine::IntList>(&s)) w.field("list", *l);
+  else w.field("text", std::get<std::string>(s));
+  w.endObject();
 }
 engine::DictValue dictFrom(const Field& f) {
   const std::vector<std::string_view> kinds = f.keys();
@@ -67,16 +65,20 @@ engine::DictValue dictFrom(const Field& f) {
   f.refuse("a value of no known kind '" + std::string(kind) + "' (int, number, bool, list or text)");
 }
 
-json buttonJson(const ButtonState& b) { return {b.enabled, b.blocked, b.highlighted}; }
+void writeButton(Writer& w, const ButtonState& b) { w.tuple(b.enabled, b.blocked, b.highlighted); }
 ButtonState buttonFrom(const Field& f) {
   f.sizeExactly(3);
   return {f[0].boolean(), f[1].boolean(), f[2].boolean()};
 }
-template <class Map>
-json buttonsJson(const Map& m) {
-  json a = json::array();
-  for (const auto& [id, b] : m) a.push_back({id, buttonJson(b)});
-  return a;
+void writeButtons(Writer& w, const std::map<int, ButtonState>& m) {
+  w.beginArray();
+  for (const auto& [id, b] : m) {
+    w.beginLine();
+    w.value(id);
+    writeButton(w, b);
+    w.endArray();
+  }
+  w.endArray();
 }
 std::map<int, ButtonState> buttonsFrom(const Field& f) {
   std::map<int, ButtonState> out;
@@ -112,15 +114,16 @@ void readInto(const Field& f, std::set<int>& out, long long low, long long high)
   out = std::set<int>(v.begin(), v.end());
 }
 
+// The record's fields, inside an object the caller opens and closes.
 template <class T, class Fields>
-void writeRecord(json& j, const T& record, const Fields& fields) {
-  std::apply([&](const auto&... f) { ((j[f.key] = record.*(f.member)), ...); }, fields);
+void writeFields(Writer& w, const T& record, const Fields& fields) {
+  std::apply([&](const auto&... f) { (w.field(f.key, record.*(f.member)), ...); }, fields);
 }
 template <class T, class Fields>
-json recordJson(const T& record, const Fields& fields) {
-  json j = json::object();
-  writeRecord(j, record, fields);
-  return j;
+void writeRecord(Writer& w, const T& record, const Fields& fields) {
+  w.beginObject();
+  writeFields(w, record, fields);
+  w.endObject();
 }
 template <class T, class Fields>
 void readRecord(const Field& f, T& record, const Fields& fields) {
@@ -157,12 +160,11 @@ const auto kOrderFields = std::make_tuple(
     member("order", &Order::aiOrder), member("flags", &Order::flags),
     member("preventCapture", &Order::preventCaptureUnitCount));
 
-json unitJson(const UnitRecord& u) {
-  json comps = json::array();
-  for (const auto& [t, i] : u.disabledComponents) comps.push_back({t, i});
-  json j = recordJson(u, kUnitFields);
-  j["disabledComponents"] = comps;
-  return j;
+void writeUnit(Writer& w, const UnitRecord& u) {
+  w.beginObject();
+  writeFields(w, u, kUnitFields);
+  w.field("disabledComponents", u.disabledComponents);
+  w.endObject();
 }
 
 // A template a unit may be of: known, and a mine template only for a mine.
@@ -247,69 +249,119 @@ void checkUnits(const Field& units, const World& w, const std::vector<int>& idAt
   }
 }
 
-json worldJson(const World& w) {
-  json units = json::array();
+void writeWorld(Writer& o, const World& w) {
+  o.beginObject();
+  o.field("width", w.width);
+  o.field("height", w.height);
+  o.field("platform", w.platform);
+  o.field("scriptedAttackDamage", w.scriptedAttackDamage);
+  o.key("units");
+  o.beginArray();
   for (const auto& [id, u] : w.units)
-    if (u->alive) units.push_back(unitJson(*u));
-  json storms = json::array();
-  for (const auto& [id, s] : w.sandstorms) storms.push_back({s.id, s.x, s.y, s.radius, s.flag1, s.flag2});
-  json missions = json::array();
-  for (const auto& [id, m] : w.missions) missions.push_back(recordJson(m, kMissionFields));
-  json orders = json::array();
+    if (u->alive) writeUnit(o, *u);
+  o.endArray();
+  o.field("nextUnitId", w.nextUnitId);
+  o.field("smoke", *w.smoke);
+  o.field("lastingSmoke", w.lastingSmoke);
+  o.key("firedSmoke");
+  o.beginArray();
+  for (const auto& [t, p] : w.firedSmoke) {
+    o.beginLine();
+    o.value(t);
+    o.value(p);
+    o.endArray();
+  }
+  o.endArray();
+  o.field("fog", w.fogRevealed);
+  o.field("blackFog", w.blackFogRevealed);
+  o.key("sandstorms");
+  o.beginArray();
+  for (const auto& [id, s] : w.sandstorms) o.tuple(s.id, s.x, s.y, s.radius, s.flag1, s.flag2);
+  o.endArray();
+  o.field("nextSandstormId", w.nextSandstormId);
+  o.field("turn", w.turn);
+  o.field("round", w.round);
+  o.field("started", w.started);
+  o.field("aiCalculation", w.aiCalculationEnabled);
+  o.key("missions");
+  o.beginArray();
+  for (const auto& [id, m] : w.missions) writeRecord(o, m, kMissionFields);
+  o.endArray();
+  o.key("orders");
+  o.beginArray();
   for (const auto& [squad, list] : w.orders)
-    for (const Order& o : list) orders.push_back(recordJson(o, kOrderFields));
-  json priority = json::array();
-  for (const auto& [t, p] : w.aiAttackPriority) priority.push_back({t, p.first, p.second});
-  json markers = json::array();
-  for (const auto& [t, s] : w.markers) markers.push_back({t.first, t.second, s});
-  json reinforcements = json::array();
-  for (const auto& [b, ts] : w.removedReinforcements) reinforcements.push_back({b, ts});
-  json gold = json::array();
-  for (const auto& [p, g] : w.gold) gold.push_back({p, g});
-  json factions = json::array();
-  for (const auto& [p, f] : w.factions) factions.push_back({p, f});
-  json dict = json::array();
-  for (const auto& [k, v] : w.dictionary) dict.push_back({k, dictJson(v)});
-  json firedSmoke = json::array();
-  for (const auto& [t, p] : w.firedSmoke) firedSmoke.push_back({tileJson(t), p});
-  json j = {
-      {"width", w.width}, {"height", w.height}, {"platform", w.platform},
-      {"scriptedAttackDamage", w.scriptedAttackDamage}, {"units", units},
-      {"nextUnitId", w.nextUnitId}, {"smoke", tilesJson(*w.smoke)},
-      {"lastingSmoke", tilesJson(w.lastingSmoke)}, {"firedSmoke", firedSmoke},
-      {"fog", tilesJson(w.fogRevealed)}, {"blackFog", tilesJson(w.blackFogRevealed)},
-      {"sandstorms", storms}, {"nextSandstormId", w.nextSandstormId}, {"turn", w.turn},
-      {"round", w.round}, {"started", w.started}, {"aiCalculation", w.aiCalculationEnabled},
-      {"missions", missions}, {"orders", orders}, {"nextOrderId", w.nextOrderId},
-      {"aiAttackPriority", priority},
-      {"subtitle", w.subtitle ? json(*w.subtitle) : json()},
-      {"subtitleHidesAt", w.subtitleHidesAt ? json(*w.subtitleHidesAt) : json()},
-      {"cutscene", w.cutscene}, {"camera", {w.camera.x, w.camera.y, w.camera.zoom}},
-      {"markers", markers}, {"finger", w.finger ? tileJson(*w.finger) : json()},
-      {"fingerScale", w.fingerScale}, {"fingerClickInterval", w.fingerClickInterval},
-      {"inputBlocked", w.inputBlocked}, {"allTilesEnabled", w.allTilesEnabled},
-      {"enabledTiles", tilesJson(w.enabledTiles)},
-      {"interactionButtons", buttonsJson(w.interactionButtons)},
-      {"allInteractionButtonsDisabled", w.allInteractionButtonsDisabled},
-      {"activatedButtons", w.activatedButtons}, {"switchButtons", w.switchButtons},
-      {"endTurnButton", buttonJson(w.endTurnButton)},
-      {"abilityMenuEnabled", w.abilityMenuEnabled}, {"abilityMenuOpen", w.abilityMenuOpen},
-      {"abilityButtons", buttonsJson(w.abilityButtons)},
-      {"skipReplayDisabled", w.skipReplayDisabled},
-      {"skipCutsceneDisabled", w.skipCutsceneDisabled},
-      {"removedReinforcements", reinforcements},
-      {"controllerConnected", w.controllerConnected}, {"mouseControl", w.mouseControl},
-      {"controllerCursorEnabled", w.controllerCursorEnabled},
-      {"controllerCursor", w.controllerCursor ? tileJson(*w.controllerCursor) : json()},
-      {"controllerGraphic", w.controllerGraphic
-                                ? json({w.controllerGraphic->button, w.controllerGraphic->x,
-                                        w.controllerGraphic->y, w.controllerGraphic->scale})
-                                : json()},
-      {"gold", gold}, {"factions", factions}, {"dictionary", dict},
-      {"gameOver", w.gameOver}, {"multiplayerEnd", w.multiplayerEnd},
-      {"winner", w.winner ? json(*w.winner) : json()},
-  };
-  return j;
+    for (const Order& order : list) writeRecord(o, order, kOrderFields);
+  o.endArray();
+  o.field("nextOrderId", w.nextOrderId);
+  o.key("aiAttackPriority");
+  o.beginArray();
+  for (const auto& [t, p] : w.aiAttackPriority) o.tuple(t, p.first, p.second);
+  o.endArray();
+  o.field("subtitle", w.subtitle);
+  o.field("subtitleHidesAt", w.subtitleHidesAt);
+  o.field("cutscene", w.cutscene);
+  o.key("camera");
+  o.tuple(w.camera.x, w.camera.y, w.camera.zoom);
+  o.key("markers");
+  o.beginArray();
+  for (const auto& [t, scale] : w.markers) o.tuple(t.first, t.second, scale);
+  o.endArray();
+  o.field("finger", w.finger);
+  o.field("fingerScale", w.fingerScale);
+  o.field("fingerClickInterval", w.fingerClickInterval);
+  o.field("inputBlocked", w.inputBlocked);
+  o.field("allTilesEnabled", w.allTilesEnabled);
+  o.field("enabledTiles", w.enabledTiles);
+  o.key("interactionButtons");
+  writeButtons(o, w.interactionButtons);
+  o.field("allInteractionButtonsDisabled", w.allInteractionButtonsDisabled);
+  o.field("activatedButtons", w.activatedButtons);
+  o.field("switchButtons", w.switchButtons);
+  o.key("endTurnButton");
+  writeButton(o, w.endTurnButton);
+  o.field("abilityMenuEnabled", w.abilityMenuEnabled);
+  o.field("abilityMenuOpen", w.abilityMenuOpen);
+  o.key("abilityButtons");
+  writeButtons(o, w.abilityButtons);
+  o.field("skipReplayDisabled", w.skipReplayDisabled);
+  o.field("skipCutsceneDisabled", w.skipCutsceneDisabled);
+  o.key("removedReinforcements");
+  o.beginArray();
+  for (const auto& [b, ts] : w.removedReinforcements) {
+    o.beginLine();
+    o.value(b);
+    o.value(ts);
+    o.endArray();
+  }
+  o.endArray();
+  o.field("controllerConnected", w.controllerConnected);
+  o.field("mouseControl", w.mouseControl);
+  o.field("controllerCursorEnabled", w.controllerCursorEnabled);
+  o.field("controllerCursor", w.controllerCursor);
+  o.key("controllerGraphic");
+  if (const auto& g = w.controllerGraphic) o.tuple(g->button, g->x, g->y, g->scale);
+  else o.value(nullptr);
+  o.key("gold");
+  o.beginArray();
+  for (const auto& [p, g] : w.gold) o.tuple(p, g);
+  o.endArray();
+  o.key("factions");
+  o.beginArray();
+  for (const auto& [p, f] : w.factions) o.tuple(p, f);
+  o.endArray();
+  o.key("dictionary");
+  o.beginArray();
+  for (const auto& [k, v] : w.dictionary) {
+    o.beginArray();
+    o.value(k);
+    writeDict(o, v);
+    o.endArray();
+  }
+  o.endArray();
+  o.field("gameOver", w.gameOver);
+  o.field("multiplayerEnd", w.multiplayerEnd);
+  o.field("winner", w.winner);
+  o.endObject();
 }
 
 World worldFrom(const Field& j) {
@@ -451,28 +503,6 @@ int filterCount(TriggerKind kind) {
   }
 }
 
-// Whether a number in the document is not finite (JSON has none: it would be
-// written as null and never read back); path then names the first.
-bool nonFinite(const json& j, std::string& path) {
-  const std::size_t at = path.size();
-  if (j.is_number_float()) return !std::isfinite(j.get<double>());
-  if (j.is_array()) {
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      path += "[" + std::to_string(i) + "]";
-      if (nonFinite(j[i], path)) return true;
-      path.resize(at);
-    }
-  } else if (j.is_object()) {
-    for (const auto& [key, value] : j.items()) {
-      if (!path.empty()) path += '.';
-      path += key;
-      if (nonFinite(value, path)) return true;
-      path.resize(at);
-    }
-  }
-  return false;
-}
-
 // The file a save path names: relative ones lie in the save folder.
 std::string fileOf(const detail::Engine& e, const std::string& path) {
   if (e.saveFolder.empty() || std::filesystem::path(path).is_absolute()) return path;
@@ -481,51 +511,83 @@ std::string fileOf(const detail::Engine& e, const std::string& path) {
 }  // namespace
 
 Outcome Simulator::save(const std::string& path) {
+  std::string text;
+  return saveGame(path, text, true);
+}
+
+Outcome Simulator::saveToText(const std::string& name, std::string& text) { return saveGame(name, text, false); }
+
+Outcome Simulator::saveGame(const std::string& path, std::string& text, bool toFile) {
   detail::Engine& e = *engine_;
   const int dropped = static_cast<int>(e.scheduler.waitingCount());
-  json triggers = json::array();
-  for (const Registration* r : e.triggers.all()) {
-    triggers.push_back({{"kind", std::string(triggerKindName(r->kind))},
-                        {"filters", std::vector<int>(r->filters.begin(), r->filters.begin() + r->filterCount)},
-                        {"flag", r->hasFlag ? json(r->flag) : json()},
-                        {"callback", r->callback},
-                        {"id", r->triggerId}});
-  }
-  json areas = json::object();
-  for (const auto& [id, tiles] : e.triggers.areas()) areas[id] = tilesJson(tiles);
-  json scheduled = json::array();
-  for (const ScheduledStart& s : e.scheduler.scheduled())
-    scheduled.push_back({{"time", s.time}, {"seq", s.seq}, {"name", s.name}, {"origin", s.origin}});
-  json turnCalls = json::array();
-  for (const auto& [p, name] : e.turnCalls) turnCalls.push_back({p, name});
-  json forms = json::array();
-  for (const auto& [a, b] : e.forms) forms.push_back({a, b});
+  text.clear();
+  Writer o(text);
+  o.beginObject();
+  o.field("format", kFormat);
+  o.field("version", kVersion);
+  o.field("map", e.mapName);
+  o.field("clock", e.scheduler.now());
+  o.field("nextSeq", static_cast<unsigned long long>(e.scheduler.nextSeq()));
   std::ostringstream rng;
   rng << e.rng;
-  json j = {{"format", kFormat},
-            {"version", kVersion},
-            {"map", e.mapName},
-            {"clock", e.scheduler.now()},
-            {"nextSeq", e.scheduler.nextSeq()},
-            {"rng", rng.str()},
-            {"world", worldJson(e.world)},
-            {"triggers", triggers},
-            {"areas", areas},
-            {"scheduled", scheduled},
-            {"turnCalls", turnCalls},
-            {"forms", forms}};
+  o.field("rng", rng.str());
+  o.key("world");
+  writeWorld(o, e.world);
+  o.key("triggers");
+  o.beginArray();
+  for (const Registration* r : e.triggers.all()) {
+    o.beginObject();
+    o.field("kind", triggerKindName(r->kind));
+    o.key("filters");
+    o.beginLine();
+    for (int i = 0; i < r->filterCount; ++i) o.value(r->filters[static_cast<std::size_t>(i)]);
+    o.endArray();
+    o.key("flag");
+    if (r->hasFlag) o.value(r->flag);
+    else o.value(nullptr);
+    o.field("callback", r->callback);
+    o.field("id", r->triggerId);
+    o.endObject();
+  }
+  o.endArray();
+  o.key("areas");
+  o.beginObject();
+  const std::map<std::string, std::set<Tile>> areas = e.triggers.areas();
+  for (const auto& [id, tiles] : areas) o.field(id, tiles);
+  o.endObject();
+  o.key("scheduled");
+  o.beginArray();
+  for (const ScheduledStart& s : e.scheduler.scheduled()) {
+    o.beginObject();
+    o.field("time", s.time);
+    o.field("seq", static_cast<unsigned long long>(s.seq));
+    o.field("name", s.name);
+    o.field("origin", s.origin);
+    o.endObject();
+  }
+  o.endArray();
+  o.key("turnCalls");
+  o.beginArray();
+  for (const auto& [p, name] : e.turnCalls) o.tuple(p, name);
+  o.endArray();
+  o.key("forms");
+  o.beginArray();
+  for (const auto& [a, b] : e.forms) o.tuple(a, b);
+  o.endArray();
+  o.endObject();
+  text += '\n';
 
   // A save that could not be resumed is not written.
   auto refuse = [&](const std::string& why) { return Outcome::failure("cannot write save file " + path + ": " + why); };
-  if (std::string where; nonFinite(j, where)) return refuse(where + " is not a finite number");
-  std::string text = j.dump(1);
-  text += '\n';
+  if (!o.nonFinite().empty()) return refuse(o.nonFinite() + " is not a finite number");
   if (text.size() > kMaxSaveBytes) {
     return refuse("the game takes " + std::to_string(text.size() >> 20) + " MiB, more than the " +
                   std::to_string(kMaxSaveBytes >> 20) + " MiB a save holds");
   }
   // Written beside the target and renamed, so a failed save leaves no half file.
-  if (std::string why = files::writeRegular(fileOf(e, path), text); !why.empty()) return refuse(why);
+  if (toFile) {
+    if (std::string why = files::writeRegular(fileOf(e, path), text); !why.empty()) return refuse(why);
+  }
   e.record(JournalEntry::Kind::Event, "save " + path + " (" + std::to_string(dropped) + " waits dropped)");
   Outcome out;
   out.droppedWaits = dropped;
@@ -540,6 +602,23 @@ Outcome Simulator::resume(const std::string& path) {
   if (!e.factory) return refuse("no script is loaded");
   std::string text;
   if (std::string why = files::readRegular(fileOf(e, path), kMaxSaveBytes, text); !why.empty()) return refuse(why);
+  return resumeGame(path, text);
+}
+
+Outcome Simulator::resumeFromText(const std::string& name, std::string_view text) {
+  if (text.size() > kMaxSaveBytes) {
+    return Outcome::failure("cannot resume from " + name + ": it is larger than " +
+                            std::to_string(kMaxSaveBytes >> 20) + " MiB, the most that is read");
+  }
+  return resumeGame(name, text);
+}
+
+Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
+  detail::Engine& e = *engine_;
+  auto refuse = [&](const std::string& why) {
+    return Outcome::failure("cannot resume from " + path + ": " + why);
+  };
+  if (!e.factory) return refuse("no script is loaded");
 
   World world;
   std::vector<Registration> regs;
@@ -550,26 +629,27 @@ Outcome Simulator::resume(const std::string& path) {
   std::mt19937 rng;
   double clock = 0;
   std::uint64_t nextSeq = 1;
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& ex) {
-    // The parser's own words name the line: "[json.exception.parse_error.101] parse error at line 3, ..."
-    std::string what = ex.what();
-    if (auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos) {
-      what.erase(0, close + 2);
-    }
-    return refuse("not a well-formed save file: " + what);
+  // Iterative, so that no nesting in the file runs out of stack; texts must be UTF-8.
+  rapidjson::Document document;
+  document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+  if (document.HasParseError()) {
+    const std::size_t at = std::min(document.GetErrorOffset(), text.size());
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return refuse("not a well-formed save file: line " + std::to_string(line) + ", column " + std::to_string(column) +
+                  ": " + rapidjson::GetParseError_En(document.GetParseError()));
   }
   try {
     const Field j = Field::root(document);
-    if (!document.is_object() || !j.has("format") || !document.at("format").is_string() ||
-        document.at("format").get<std::string>() != kFormat) {
+    if (!document.IsObject() || !j.has("format") || !document["format"].IsString() ||
+        std::string_view(document["format"].GetString(), document["format"].GetStringLength()) != kFormat) {
       return refuse("not a save game");
     }
     (void)j.at("version");  // refused, naming it, when missing
-    if (const json& v = document.at("version"); !v.is_number_integer() || v.get<long long>() != kVersion) {
-      const std::string shown = v.is_number_integer() ? std::to_string(v.get<long long>()) : "of no number";
+    if (const rapidjson::Value& v = document["version"]; !v.IsInt64() || v.GetInt64() != kVersion) {
+      const std::string shown = v.IsInt64() ? std::to_string(v.GetInt64()) : "of no number";
       return refuse("save format version " + shown + ", this build reads " + std::to_string(kVersion));
     }
     const std::string map = j.at("map").text();

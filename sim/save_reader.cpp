@@ -1,20 +1,33 @@
 #include "sim/save_reader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace sim::save {
 
-using nlohmann::json;
+using rapidjson::Value;
 
-Field Field::root(const json& document) {
+namespace {
+
+std::string numberText(double v) {
+  char buffer[32];
+  return std::string(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer));
+}
+
+}  // namespace
+
+Field Field::root(const Value& document) {
   Field f;
   f.node_ = &document;
   return f;
 }
 
-Field Field::child(const json* node, Step step) const {
+Field Field::child(const Value* node, Step step) const {
   Field f = *this;
   f.node_ = node;
   if (f.depth_ < kDepth) {
@@ -45,9 +58,19 @@ void Field::refuse(const std::string& why) const { throw Refusal(path() + ": " +
 
 std::string Field::shown() const {
   // Lists and records by their size only: printing one nested deep would go as deep.
-  if (node_->is_array()) return node_->empty() ? "[]" : "a list of " + std::to_string(node_->size());
-  if (node_->is_object()) return node_->empty() ? "{}" : "a record of " + std::to_string(node_->size()) + " keys";
-  std::string text = node_->dump();
+  if (node_->IsArray()) return node_->Empty() ? "[]" : "a list of " + std::to_string(node_->Size());
+  if (node_->IsObject()) {
+    return node_->ObjectEmpty() ? "{}" : "a record of " + std::to_string(node_->MemberCount()) + " keys";
+  }
+  std::string text;
+  if (node_->IsDouble()) {
+    text = numberText(node_->GetDouble());
+  } else {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    node_->Accept(writer);
+    text.assign(buffer.GetString(), buffer.GetSize());
+  }
   if (text.size() > 40) text = text.substr(0, 37) + "...";
   return text;
 }
@@ -57,27 +80,32 @@ void Field::expected(std::string_view what) const {
 }
 
 Field Field::at(std::string_view key) const {
-  if (!node_->is_object()) expected("a record");
-  auto it = node_->find(key);
-  if (it == node_->end()) {
+  if (!node_->IsObject()) expected("a record");
+  const Value name(rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+  auto it = node_->FindMember(name);
+  if (it == node_->MemberEnd()) {
     child(node_, {key.data(), static_cast<std::uint32_t>(key.size()), 0}).refuse("missing");
   }
-  return child(&*it, {key.data(), static_cast<std::uint32_t>(key.size()), 0});
+  return child(&it->value, {key.data(), static_cast<std::uint32_t>(key.size()), 0});
 }
 
-bool Field::has(std::string_view key) const { return node_->is_object() && node_->contains(key); }
+bool Field::has(std::string_view key) const {
+  if (!node_->IsObject()) return false;
+  const Value name(rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+  return node_->FindMember(name) != node_->MemberEnd();
+}
 
 Field Field::operator[](std::size_t index) const {
-  if (!node_->is_array()) expected("a list");
-  if (index >= node_->size()) {
-    refuse("a list of " + std::to_string(node_->size()) + ", element " + std::to_string(index) + " missing");
+  if (!node_->IsArray()) expected("a list");
+  if (index >= node_->Size()) {
+    refuse("a list of " + std::to_string(node_->Size()) + ", element " + std::to_string(index) + " missing");
   }
-  return child(&(*node_)[index], {nullptr, 0, static_cast<std::uint32_t>(index)});
+  return child(&(*node_)[static_cast<rapidjson::SizeType>(index)], {nullptr, 0, static_cast<std::uint32_t>(index)});
 }
 
 std::size_t Field::size() const {
-  if (!node_->is_array()) expected("a list");
-  return node_->size();
+  if (!node_->IsArray()) expected("a list");
+  return node_->Size();
 }
 
 std::size_t Field::sizeExactly(std::size_t n) const {
@@ -86,25 +114,27 @@ std::size_t Field::sizeExactly(std::size_t n) const {
 }
 
 std::vector<std::string_view> Field::keys() const {
-  if (!node_->is_object()) expected("a record");
+  if (!node_->IsObject()) expected("a record");
   std::vector<std::string_view> out;
-  for (const auto& [key, value] : node_->items()) out.emplace_back(key);
+  for (auto it = node_->MemberBegin(); it != node_->MemberEnd(); ++it) {
+    out.emplace_back(it->name.GetString(), it->name.GetStringLength());
+  }
   return out;
 }
 
-bool Field::isNull() const { return node_->is_null(); }
+bool Field::isNull() const { return node_->IsNull(); }
 
 long long Field::wholeNumber(long long low, long long high) const {
-  if (!node_->is_number_integer()) expected("a whole number");
+  if (!node_->IsInt64() && !node_->IsUint64()) expected("a whole number");
   // Kept unsigned when not negative: compare so, and 2^63 and above do not wrap.
-  const bool fits = node_->is_number_unsigned()
-                        ? high >= 0 && node_->get<std::uint64_t>() <= static_cast<std::uint64_t>(high) &&
-                              (low <= 0 || node_->get<std::uint64_t>() >= static_cast<std::uint64_t>(low))
-                        : node_->get<std::int64_t>() >= low && node_->get<std::int64_t>() <= high;
+  const bool fits = node_->IsUint64()
+                        ? high >= 0 && node_->GetUint64() <= static_cast<std::uint64_t>(high) &&
+                              (low <= 0 || node_->GetUint64() >= static_cast<std::uint64_t>(low))
+                        : node_->GetInt64() >= low && node_->GetInt64() <= high;
   if (!fits) {
     refuse(shown() + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
   }
-  return node_->get<std::int64_t>();
+  return node_->IsUint64() ? static_cast<long long>(node_->GetUint64()) : node_->GetInt64();
 }
 
 int Field::integer(long long low, long long high) const {
@@ -112,8 +142,8 @@ int Field::integer(long long low, long long high) const {
 }
 
 std::uint64_t Field::count(std::uint64_t low, std::uint64_t high) const {
-  if (!node_->is_number_unsigned()) expected("a whole number of 0 or more");
-  const std::uint64_t v = node_->get<std::uint64_t>();
+  if (!node_->IsUint64()) expected("a whole number of 0 or more");
+  const std::uint64_t v = node_->GetUint64();
   if (v < low || v > high) {
     refuse(shown() + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
   }
@@ -122,11 +152,11 @@ std::uint64_t Field::count(std::uint64_t low, std::uint64_t high) const {
 
 double Field::number(double low, double high) const {
   // A number the writer could not write (infinite or not a number) reads as null.
-  if (!node_->is_number()) expected("a number");
-  const double v = node_->get<double>();
+  if (!node_->IsNumber()) expected("a number");
+  const double v = node_->GetDouble();
   if (!std::isfinite(v) || v < low || v > high) {
     auto text = [](double b) {
-      return std::abs(b) < 1e15 && b == std::floor(b) ? std::to_string(static_cast<long long>(b)) : json(b).dump();
+      return std::abs(b) < 1e15 && b == std::floor(b) ? std::to_string(static_cast<long long>(b)) : numberText(b);
     };
     refuse(shown() + " is out of range (" + text(low) + " to " + text(high) + ")");
   }
@@ -134,13 +164,13 @@ double Field::number(double low, double high) const {
 }
 
 bool Field::boolean() const {
-  if (!node_->is_boolean()) expected("true or false");
-  return node_->get<bool>();
+  if (!node_->IsBool()) expected("true or false");
+  return node_->GetBool();
 }
 
 std::string Field::text() const {
-  if (!node_->is_string()) expected("a text");
-  return node_->get<std::string>();
+  if (!node_->IsString()) expected("a text");
+  return std::string(node_->GetString(), node_->GetStringLength());
 }
 
 std::vector<int> Field::integers(long long low, long long high) const {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <rapidjson/fwd.h>
 
 namespace sim::save {
 
@@ -31,7 +31,7 @@ class Refusal : public std::runtime_error {
 class Field {
  public:
   // The whole document; its fields are named from the top ("world.width").
-  static Field root(const nlohmann::json& document);
+  static Field root(const rapidjson::Value& document);
 
   // A key the record must have. The key must outlive the field: a literal,
   // or a key from keys().
@@ -77,12 +77,12 @@ class Field {
   };
   static constexpr int kDepth = 7;  // deeper paths than the format's are shortened
 
-  Field child(const nlohmann::json* node, Step step) const;
+  Field child(const rapidjson::Value* node, Step step) const;
   // The value as written, shortened, for messages.
   std::string shown() const;
   [[noreturn]] void expected(std::string_view what) const;
 
-  const nlohmann::json* node_ = nullptr;
+  const rapidjson::Value* node_ = nullptr;
   Step steps_[kDepth];
   int depth_ = 0;
   bool elided_ = false;

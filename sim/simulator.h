@@ -230,6 +230,10 @@ class Simulator {
   // was loaded with): state restored, trigger callbacks found again, resume triggers fired.
   // A bad file changes nothing.
   Outcome resume(const std::string& path);
+  // The same with the save held in text, no file: name stands for the file in
+  // the journal and the messages, so a play journals the same either way.
+  Outcome saveToText(const std::string& name, std::string& text);
+  Outcome resumeFromText(const std::string& name, std::string_view text);
 
   // ---- Reading -------------------------------------------------------------------------------
   const World& world() const;
@@ -274,6 +278,9 @@ class Simulator {
   const std::string& haltReason() const;
 
  private:
+  // What save and resume share: text is the whole save; toFile writes it to the named file.
+  Outcome saveGame(const std::string& name, std::string& text, bool toFile);
+  Outcome resumeGame(const std::string& name, std::string_view text);
   std::unique_ptr<detail::Engine> engine_;
 };
 

@@ -379,6 +379,40 @@ TEST_F(SaveTest, SavedAndResumedWhereNothingWaitsInsideAWaitInTheSaveFolder) {
   std::filesystem::remove_all(folder);
 }
 
+// A save held in memory is the file's text, resumes the same, journals under
+// its name and is refused as a bad file is, leaving the game untouched.
+TEST_F(SaveTest, SavedToTextIsTheFileAndResumesAsIt) {
+  play();
+  ASSERT_TRUE(sim.save(path));
+  std::string file;
+  {
+    std::ifstream in(path);
+    file.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string text = "left over from an earlier save";
+  sim::Outcome saved = sim.saveToText("held/game.save", text);
+  ASSERT_TRUE(saved) << saved.error;
+  EXPECT_EQ(saved.droppedWaits, 1);
+  EXPECT_EQ(text, file);
+  EXPECT_FALSE(std::filesystem::exists("held"));
+
+  sim::Outcome bad = sim.resumeFromText("held/bad.save", "{\n  \"format\": \"mission-sim save\",\n  oops\n}");
+  EXPECT_FALSE(bad);
+  EXPECT_THAT(bad.error, HasSubstr("cannot resume from held/bad.save: not a well-formed save file"));
+  EXPECT_THAT(bad.error, HasSubstr("line 3"));
+  EXPECT_EQ(sim.suspendedCalls().size(), 1u);
+
+  sim::Outcome resumed = sim.resumeFromText("held/game.save", text);
+  ASSERT_TRUE(resumed) << resumed.error;
+  EXPECT_TRUE(sim.journal().contains("save held/game.save (1 waits dropped)"));
+  EXPECT_TRUE(sim.journal().contains("resume held/game.save (1 waits dropped)"));
+  EXPECT_THAT(logs(), ElementsAre("A begins", "loadValues 7"));
+  EXPECT_EQ(sim.dictValue("list"), engine::DictValue(engine::IntList{5, 3, 9}));
+  EXPECT_EQ(sim.gold(0), 1500);
+  ASSERT_TRUE(sim.saveToText("held/again.save", text));
+  EXPECT_EQ(text, file);  // nothing lost on the way through memory
+}
+
 TEST_F(SaveTest, AFailedSaveLeavesNoFile) {
   play();
   const std::string nowhere = tempPath("no_such_dir") + "/game.json";

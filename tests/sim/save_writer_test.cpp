@@ -1,0 +1,64 @@
+// The save writer's text read back by the save reader: every text and number
+// as it was, and the first number that is not finite named by its path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "sim/save_reader.h"
+#include "sim/save_writer.h"
+
+namespace {
+
+TEST(SaveWriter, TextsAndNumbersReadBackAsWritten) {
+  const std::string texts[] = {"", "plain", "a \"quoted\" word", "back\\slash", "line\nbreak\ttab\r",
+                               std::string("nul\0and\x01\x1f", 9), "\xc3\xa9t\xc3\xa9"};
+  const double numbers[] = {0.0, -0.5, 30.0, 1e300, 0.1, -1e-300, 123456789.125};
+  std::string out;
+  sim::save::Writer w(out);
+  w.beginObject();
+  w.key("texts");
+  w.beginArray();
+  for (const std::string& t : texts) w.value(t);
+  w.endArray();
+  w.key("numbers");
+  w.beginLine();
+  for (double d : numbers) w.value(d);
+  w.endArray();
+  w.field("big", 18446744073709551615ull);
+  w.field("low", -2147483647 - 1);
+  w.endObject();
+  ASSERT_TRUE(w.nonFinite().empty());
+
+  rapidjson::Document doc;
+  doc.Parse(out.data(), out.size());
+  ASSERT_FALSE(doc.HasParseError()) << out;
+  const sim::save::Field root = sim::save::Field::root(doc);
+  for (std::size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(root.at("texts")[i].text(), texts[i]) << i;
+  for (std::size_t i = 0; i < std::size(numbers); ++i) EXPECT_EQ(root.at("numbers")[i].number(), numbers[i]) << i;
+  EXPECT_EQ(root.at("big").count(0, ~std::uint64_t{0}), ~std::uint64_t{0});
+  EXPECT_EQ(root.at("low").integer(), -2147483647 - 1);
+  // A number stays a number of its kind: 30.0 is not read as a whole number.
+  EXPECT_THROW(root.at("numbers")[2].integer(), sim::save::Refusal);
+}
+
+TEST(SaveWriter, TheFirstNumberNotFiniteIsNamedAndWrittenAsNull) {
+  std::string out;
+  sim::save::Writer w(out);
+  w.beginObject();
+  w.key("world");
+  w.beginObject();
+  w.field("width", 3);
+  w.key("camera");
+  w.tuple(1, 2, std::numeric_limits<double>::infinity());
+  w.field("zoom", std::nan(""));
+  w.endObject();
+  w.endObject();
+  EXPECT_EQ(w.nonFinite(), "world.camera[2]");
+  EXPECT_NE(out.find("[1, 2, null]"), std::string::npos) << out;
+}
+
+}  // namespace
