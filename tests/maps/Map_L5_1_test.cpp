@@ -458,13 +458,8 @@ class MapL5_1Test_SavedRange : public MapL5_1Test,
 TEST_P(MapL5_1Test_SavedRange, IsClampedWhenReadBack) {
   const auto& c = GetParam();
   startAndPlayIntro();
-  sim.interfaces().scriptManager.storeToDict(c.key, engine::DictValue(c.stored));
-  saveAndResume();
-  ASSERT_TRUE(sim.settle());
+  EXPECT_TRUE(resumedWithSavedValue(c.key, c.stored, c.readAs));
   EXPECT_EQ((scriptAs<Map>().*c.getter)(), c.readAs);
-  EXPECT_TRUE(sim.journal().contains(std::string("saved value ") + c.key + " out of range: " +
-                                     std::to_string(c.stored) + ", read as " +
-                                     std::to_string(c.readAs)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -78,6 +78,15 @@ class MapSimTest : public ::testing::Test {
     ASSERT_TRUE(resumed) << resumed.error;
   }
   std::string savePath() const { return testSavePath(map_ + "_"); }
+  // A damaged save: value stored under the key, then a save and resume. True when the
+  // map logged that it read the value back as readAs.
+  bool resumedWithSavedValue(const std::string& key, int value, int readAs) {
+    sim.interfaces().scriptManager.storeToDict(key, engine::DictValue(value));
+    saveAndResume();
+    if (!sim.settle()) return false;
+    return sim.journal().contains("saved value " + key + " out of range: " + std::to_string(value) +
+                                  ", read as " + std::to_string(readAs));
+  }
   // Ends the computer's turn; with saved, saves and resumes where it has ended and
   // player 0's turn has not begun (what the computer's turn queued must survive that).
   void endComputerTurn(bool saved) {
