@@ -1,7 +1,5 @@
 #include "shared/mission_framework.h"
 
-#include <algorithm>
-
 #include "shared/constants.h"
 
 // The template's map: the player's headquarters (the key unit) in the west;
@@ -62,8 +60,7 @@ void MissionFramework::storeValues() {
 // The queue and the ending come back by themselves (MissionScript); only the map's own
 // values are read here, each checked against what it can be.
 void MissionFramework::loadValues() {
-  outpostSquadsDestroyed =
-      std::clamp(readValue<int>("outpostSquadsDestroyed", 0), 0, outpostSquadsToDestroy);
+  outpostSquadsDestroyed = readCount("outpostSquadsDestroyed", 0, 0, outpostSquadsToDestroy);
 }
 
 void MissionFramework::addAiOrders(int squadId, engine::Value, engine::ObjectListPtr orders) {

@@ -222,6 +222,12 @@ class MissionScript : public engine::MapScript {
     member = value;
     sm.storeToDict(key, engine::DictValue(value));
   }
+  // A count read back within [low, high] before it serves as an index or a count: a key
+  // never written reads as the starting value, one outside the range is logged ("saved
+  // value KEY out of range: N, read as M") and read as the nearest bound.
+  int readCount(engine::ScriptManager::Name key, int startingValue, int low, int high) {
+    return Saved<int>(sm, std::string(key), startingValue, SavedRange{low, high}).get();
+  }
   // A list of whole numbers (storeIntArray with its length); an empty one too.
   void storeIntList(engine::ScriptManager::Name key, const engine::IntList& values);
   // The list in its stored order; empty for a key never written.

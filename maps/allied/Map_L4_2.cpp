@@ -871,10 +871,6 @@ void Map_L4_2::storeValues() {
 
 // Counts are read back within what the map can reach: they become mission targets
 // and progress, and a damaged save must not leave a mission that can never end.
-int Map_L4_2::readCount(const char* key, int start, int low, int high) {
-  return Saved<int>(sm, key, start, SavedRange{low, high}).get();
-}
-
 void Map_L4_2::loadValues() {
   enemyAttackWaveGeneratedSquadId =
       readCount("enemyAttackWaveGeneratedSquadId", ENEMY_ATTACKER_INIT_SQUAD_ID,

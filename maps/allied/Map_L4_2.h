@@ -187,7 +187,6 @@ class Map_L4_2 : public MissionScript {
 
   void storeValues();
   void loadValues();
-  int readCount(const char* key, int start, int low, int high);
 
   int getEnemyAttackWaveGeneratedSquadId() const { return enemyAttackWaveGeneratedSquadId; }
   int getEnemyUnitsDestroyed() const { return enemyUnitsDestroyed; }

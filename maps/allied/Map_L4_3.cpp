@@ -118,15 +118,11 @@ void Map_L4_3::storeValues() {
 
 // Counts are read back within what the map can reach: they become mission progress,
 // and a damaged save must not leave a count past its target or below nothing.
-int Map_L4_3::readCount(const char* key, int high) {
-  return Saved<int>(sm, key, 0, SavedRange{0, high}).get();
-}
-
 void Map_L4_3::loadValues() {
-  enemyHqDefendersDestroyed = readCount("enemyHqDefendersDestroyed", ENEMY_HQ_DEFENDERS_TO_DESTROY);
+  enemyHqDefendersDestroyed = readCount("enemyHqDefendersDestroyed", 0, 0, ENEMY_HQ_DEFENDERS_TO_DESTROY);
   enemyFrontTrenchUnitsDestroyed =
-      readCount("enemyFrontTrenchUnitsDestroyed", ENEMY_FRONT_TRENCH_UNITS_TO_DESTROY);
-  supplyCratesCaptured = readCount("supplyCratesCaptured", SUPPLY_CRATES_TO_CAPTURE);
+      readCount("enemyFrontTrenchUnitsDestroyed", 0, 0, ENEMY_FRONT_TRENCH_UNITS_TO_DESTROY);
+  supplyCratesCaptured = readCount("supplyCratesCaptured", 0, 0, SUPPLY_CRATES_TO_CAPTURE);
   enemyHqIsCapturedDestroyed = readValue<bool>("enemyHqIsCapturedDestroyed");
   enemySupplyDepotIsCapturedDestroyed = readValue<bool>("enemySupplyDepotIsCapturedDestroyed");
   enemyReinforcementWaveSpawnIsActive = readValue<bool>("enemyReinforcementWaveSpawnIsActive");

@@ -124,7 +124,6 @@ class Map_L4_3 : public MissionScript {
   void onGameStart();
   void storeValues();
   void loadValues();
-  int readCount(const char* key, int high);
 
   // ---- Triggers ----------------------------------------------------------------------------
 

@@ -99,15 +99,11 @@ void Map_L5_1::storeValues() {
 
 // Counts are read back within what the map can reach: the deliveries index the
 // crate areas, the others become mission progress.
-int Map_L5_1::readCount(const char* key, int high) {
-  return Saved<int>(sm, key, 0, SavedRange{0, high}).get();
-}
-
 void Map_L5_1::loadValues() {
-  enemyOutpostsDestroyed = readCount("enemyOutpostsDestroyed", NUMBER_OF_ENEMY_OUTPOSTS);
-  numberOfEnemyDeliveries = readCount("numberOfEnemyDeliveries", NUMBER_OF_ENEMY_SUPPLY_CRATES);
+  enemyOutpostsDestroyed = readCount("enemyOutpostsDestroyed", 0, 0, NUMBER_OF_ENEMY_OUTPOSTS);
+  numberOfEnemyDeliveries = readCount("numberOfEnemyDeliveries", 0, 0, NUMBER_OF_ENEMY_SUPPLY_CRATES);
   enemySupplyCratesCapturedDestroyed =
-      readCount("enemySupplyCratesCapturedDestroyed", NUMBER_OF_ENEMY_SUPPLY_CRATES);
+      readCount("enemySupplyCratesCapturedDestroyed", 0, 0, NUMBER_OF_ENEMY_SUPPLY_CRATES);
   _enemyConvoyUnits = readIntList("_enemyConvoyUnits");
   _enemyExecutionerUnits = readIntList("_enemyExecutionerUnits");
   _enemyMaskedUnits = readIntList("_enemyMaskedUnits");

@@ -122,7 +122,6 @@ class Map_L5_1 : public MissionScript {
   void onGameStart();
   void storeValues();
   void loadValues();
-  int readCount(const char* key, int high);
 
   // ---- Triggers ----------------------------------------------------------------------------
 

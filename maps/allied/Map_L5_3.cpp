@@ -526,27 +526,18 @@ void Map_L5_3::storeValues() {
   bunkersCounted.store();
 }
 
-int Map_L5_3::readCount(engine::ScriptManager::Name key, int low, int high) {
-  const int value = readValue<int>(key, 0);
-  if (value >= low && value <= high) return value;
-  const int kept = value < low ? low : high;
-  sm.log("saved value " + std::string(key) + " out of range: " + std::to_string(value) +
-         ", read as " + std::to_string(kept));
-  return kept;
-}
-
 void Map_L5_3::loadValues() {
   // The counts index the flight tiles and become mission progress: kept within their range.
-  numberOfEnemyLeaderSights = readCount("numberOfEnemyLeaderSights", 0,
+  numberOfEnemyLeaderSights = readCount("numberOfEnemyLeaderSights", 0, 0,
                                         static_cast<int>(enemyLeaderMovementTiles.size()) + 1);
   activeEnemyLeaderUnitId = readValue<int>("activeEnemyLeaderUnitId");
   enemyLeaderDestroyed = readValue<bool>("enemyLeaderDestroyed");
   enemyBaseCapturedDestroyed = readValue<bool>("enemyBaseCapturedDestroyed");
   enemyArtilleriesDestroyed =
-      readCount("enemyArtilleriesDestroyed", 0, ENEMY_ARTILLERIES_TO_DESTROY);
+      readCount("enemyArtilleriesDestroyed", 0, 0, ENEMY_ARTILLERIES_TO_DESTROY);
   enemyBunkersDestroyedCleared =
-      readCount("enemyBunkersDestroyedCleared", 0, ENEMY_BUNKERS_TO_DESTROY);
-  enemyHitByAirstrike = readCount("enemyHitByAirstrike", 0, ENEMIES_TO_HIT_WITH_AIRSTRIKE);
+      readCount("enemyBunkersDestroyedCleared", 0, 0, ENEMY_BUNKERS_TO_DESTROY);
+  enemyHitByAirstrike = readCount("enemyHitByAirstrike", 0, 0, ENEMIES_TO_HIT_WITH_AIRSTRIKE);
   enemyUnitsLeft = readValue<int>("enemyUnitsLeft");
   enemiesOnSelectedTile = readValue<int>("enemiesOnSelectedTile");
   cutsceneHighlightUnitId = readValue<int>("cutsceneHighlightUnitId");

@@ -197,8 +197,6 @@ class Map_L5_3 : public MissionScript {
   // A counting step of mission 3 or 4: progress, its saved copy, the progress check.
   void countStep(int missionId, void (Map_L5_3::*setCounter)(int), const Cutscene& ending);
   void logPieces(const std::string& first, int value);
-  // A saved whole number read back within [low, high]; out of range it is logged and clamped.
-  int readCount(engine::ScriptManager::Name key, int low, int high);
 
   Cutscene defenseMissionCutscene();
   Cutscene leaderSightedCutscene();
