@@ -120,7 +120,6 @@ class CountedOnce {
     return std::find(ids.begin(), ids.end(), instanceId) != ids.end();
   }
   int count() { return static_cast<int>(ids_.get().size()); }
-  const engine::IntList& ids() { return ids_.get(); }
   // An empty list written (a new game's storeValues).
   void store() { ids_.store(); }
   void load() { ids_.load(); }

@@ -189,7 +189,6 @@ class Utils {
   // The queue's state, as read back after a resume.
   const std::vector<Cutscene>& queuedCutscenes();
   const std::vector<int>& queuedPopups();
-  bool cutscenePlaying() const { return cutsceneActive_ == 1; }
   // Drops every pending entry (a defeat that must show nothing else).
   void clearQueue();
 
