@@ -134,22 +134,23 @@ CallResult invokeUnpacked(std::string_view name, F& fn, Args args, std::index_se
                                std::to_string(count) + " arguments, got " +
                                std::to_string(args.size()));
   }
-  {
-    // Gone before the call: a call suspended inside fn then holds nothing of
-    // this frame, and ends without being unwound.
-    std::string error;
-    [[maybe_unused]] auto check = [&](std::size_t index, bool ok, std::string_view expected) {
-      if (!ok && error.empty()) {
-        error = "callback '" + std::string(name) + "': argument " + std::to_string(index + 1) +
-                " is " + std::string(valueKindName(args[index])) + ", expected " +
-                std::string(expected);
-      }
-    };
-    (check(I, ArgConverter<Param<P>>::accepts(args[I]), ArgConverter<Param<P>>::kind), ...);
-    if (!error.empty()) return CallResult::failure(std::move(error));
+  // The usual case, every argument of its parameter's kind, makes no text.
+  // The call comes before any local of this frame: a call suspended inside fn
+  // then holds nothing here, and ends without being unwound.
+  if ((ArgConverter<Param<P>>::accepts(args[I]) && ...)) {
+    std::invoke(fn, ArgConverter<Param<P>>::get(args[I])...);
+    return {};
   }
-  std::invoke(fn, ArgConverter<Param<P>>::get(args[I])...);
-  return {};
+  std::string error;
+  [[maybe_unused]] auto check = [&](std::size_t index, bool ok, std::string_view expected) {
+    if (!ok && error.empty()) {
+      error = "callback '" + std::string(name) + "': argument " + std::to_string(index + 1) +
+              " is " + std::string(valueKindName(args[index])) + ", expected " +
+              std::string(expected);
+    }
+  };
+  (check(I, ArgConverter<Param<P>>::accepts(args[I]), ArgConverter<Param<P>>::kind), ...);
+  return CallResult::failure(std::move(error));
 }
 
 // Parameters that refer into the argument list rather than copy out of it.

@@ -293,8 +293,8 @@ engine::TilePtr Engine::getTileAt(int x, int y) {
 
 void Engine::call(const std::string& name, std::initializer_list<engine::Value> args) {
   if (!callsAllowed()) return;
-  scheduler.start(name, script ? script->callbacks().find(name) : nullptr,
-                  engine::Args(args.begin(), args.size()));
+  scheduler.startAllowed(name, script ? script->callbacks().find(name) : nullptr,
+                         engine::Args(args.begin(), args.size()));
 }
 
 void Engine::fire(TriggerKind kind, const Probe& probe, std::initializer_list<engine::Value> list) {
@@ -306,7 +306,7 @@ void Engine::fire(TriggerKind kind, const Probe& probe, std::initializer_list<en
       error("unknown callback '" + r.callback + "' of trigger '" + r.triggerId + "'");
       return;
     }
-    scheduler.start(r.callback, r.resolved, args);
+    scheduler.startAllowed(r.callback, r.resolved, args);
   });
 }
 

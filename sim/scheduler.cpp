@@ -75,7 +75,7 @@ void ArgBuffer::assign(engine::Args args) {
   size_ = args.size();
 }
 
-void ArgBuffer::clear() {
+void ArgBuffer::drop() {
   // Drops the objects held, so a finished call keeps no unit alive.
   if (size_ <= kInline) {
     std::destroy_n(data(), size_);
@@ -103,9 +103,8 @@ void Scheduler::halt(std::string why) {
   errors_(halt_);
 }
 
-void Scheduler::start(const std::string& name, const engine::Callback* callback,
-                      engine::Args args) {
-  if (!gate_() || halted()) return;
+void Scheduler::startAllowed(const std::string& name, const engine::Callback* callback,
+                             engine::Args args) {
   if (!callback) {
     errors_("unknown callback '" + name + "'");
     return;

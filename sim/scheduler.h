@@ -41,7 +41,9 @@ class ArgBuffer {
   ~ArgBuffer() { clear(); }
 
   void assign(engine::Args args);
-  void clear();
+  void clear() {
+    if (size_ != 0) drop();
+  }
   engine::Args view() const {
     return size_ <= kInline ? engine::Args(data(), size_) : engine::Args(spill_);
   }
@@ -53,6 +55,7 @@ class ArgBuffer {
     return std::launder(reinterpret_cast<const engine::Value*>(inline_));
   }
 
+  void drop();
   // Raw room for the values: copied in when a call starts, destroyed when it ends.
   alignas(engine::Value) unsigned char inline_[kInline * sizeof(engine::Value)];
   std::vector<engine::Value> spill_;  // only for longer lists
@@ -88,7 +91,12 @@ class Scheduler {
   // Runs the function on a fiber of its own until it returns or waits. The
   // arguments are copied for a function that keeps them (see
   // engine::Callback::keepsArguments); others read them before this returns.
-  void start(const std::string& name, const engine::Callback* callback, engine::Args args);
+  void start(const std::string& name, const engine::Callback* callback, engine::Args args) {
+    if (gate_() && !halted()) startAllowed(name, callback, args);
+  }
+  // The same, once the caller knows calls may run (the gate is open, no halt):
+  // an event's dispatch checks that before each call anyway.
+  void startAllowed(const std::string& name, const engine::Callback* callback, engine::Args args);
   // From inside a call: suspends it for that many seconds. false outside a call.
   bool wait(double seconds);
   // Schedules a call by name after that many seconds.
@@ -96,7 +104,9 @@ class Scheduler {
   // Runs everything due up to time t, then sets the clock to t.
   void advanceTo(double t);
   // Runs what is due now.
-  void runDue() { advanceTo(now_); }
+  void runDue() {
+    if (!queue_.empty() && queue_.top().time <= now_) advanceTo(now_);
+  }
   // Time of the next wake-up or scheduled call, if any.
   bool next(double& time) const;
 

@@ -355,19 +355,29 @@ Outcome Simulator::sight(int discovererId, int discoveredId) {
   return {};
 }
 
+namespace {
+// A live unit (not a mine) as the world holds it, found by one lookup: the
+// event hands its callbacks the world's own pointer.
+const UnitRecordPtr* liveRecord(detail::Engine& e, int id) {
+  auto it = e.world.units.find(id);
+  if (it == e.world.units.end() || !it->second->alive || it->second->mine) return nullptr;
+  return &it->second;
+}
+}  // namespace
+
 Outcome Simulator::selectUnit(int unitId) {
   SIM_EVENT("select", unitId);
-  UnitRecord* u = e.liveUnit(unitId);
+  const UnitRecordPtr* u = liveRecord(e, unitId);
   if (!u) return Outcome::failure(noUnit(unitId));
-  e.fire(K::UnitSelected, detail::Engine::unitProbe(*u), {e.world.units[u->id]});
+  e.fire(K::UnitSelected, detail::Engine::unitProbe(**u), {*u});
   return {};
 }
 
 Outcome Simulator::deselectUnit(int unitId) {
   SIM_EVENT("deselect", unitId);
-  UnitRecord* u = e.liveUnit(unitId);
+  const UnitRecordPtr* u = liveRecord(e, unitId);
   if (!u) return Outcome::failure(noUnit(unitId));
-  e.fire(K::UnitDeselected, detail::Engine::unitProbe(*u), {e.world.units[u->id]});
+  e.fire(K::UnitDeselected, detail::Engine::unitProbe(**u), {*u});
   return {};
 }
 

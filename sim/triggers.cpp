@@ -170,6 +170,13 @@ void Triggers::count(const Registration& r, int delta) {
   KindCount& k = kinds_[static_cast<int>(r.kind)];
   k.live += static_cast<std::uint32_t>(delta);
   k.bySlot[slotOf(r.bucket)] += static_cast<std::uint32_t>(delta);
+  // The kinds of bucket in use, in the order beginDispatch looks in them.
+  const KindShape& shape = shapes()[static_cast<int>(r.kind)];
+  k.inUseCount = 0;
+  if (k.bySlot[0]) k.inUse[k.inUseCount++] = 0;
+  if (shape.tileX >= 0 && k.bySlot[kTileSlot]) k.inUse[k.inUseCount++] = kTileSlot;
+  for (int pos : shape.index)
+    if (pos >= 0 && k.bySlot[1 + pos]) k.inUse[k.inUseCount++] = static_cast<std::uint8_t>(1 + pos);
 }
 
 bool Triggers::registered(std::string_view triggerId) const {
@@ -247,7 +254,6 @@ inline bool Triggers::matches(const Registration& r, const Probe& p, bool inArea
 }
 
 std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
-  const KindShape& shape = shapes()[static_cast<int>(kind)];
   const KindCount& counts = kinds_[static_cast<int>(kind)];
   const std::uint64_t limit = nextSeq_;
   // One buffer per dispatch depth: an event fired from a callback gets its own.
@@ -265,37 +271,36 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
     const auto* bucket = buckets_.find(k);
     if (bucket && !bucket->empty()) found[sources++] = bucket;
   };
-  if (counts.bySlot[0]) look(key(kind, 0, 0));
-  if (shape.tileX >= 0 && probe.hasTile && counts.bySlot[kTileSlot])
-    look(key(kind, kTileSlot, tileValue(probe.tile)));
-  for (int pos : shape.index) {
-    if (pos < 0 || !counts.bySlot[1 + pos]) continue;
-    look(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.values[pos])));
-    if (probe.hasSecond && probe.second[pos] != probe.values[pos])
-      look(key(kind, 1 + pos, static_cast<std::uint32_t>(probe.second[pos])));
+  for (int i = 0; i < counts.inUseCount; ++i) {
+    const std::uint64_t s = counts.inUse[i];
+    if (s == 0) {
+      look(key(kind, 0, 0));
+    } else if (s == kTileSlot) {
+      if (probe.hasTile) look(key(kind, kTileSlot, tileValue(probe.tile)));
+    } else {
+      const int pos = static_cast<int>(s) - 1;
+      look(key(kind, s, static_cast<std::uint32_t>(probe.values[pos])));
+      if (probe.hasSecond && probe.second[pos] != probe.values[pos])
+        look(key(kind, s, static_cast<std::uint32_t>(probe.second[pos])));
+    }
   }
   // Registrations whose id's area holds the tile.
   const std::vector<int>* areaIds = nullptr;
-  if (shape.area && probe.hasTile && !areaIndex_.empty()) {
+  if (shapes()[static_cast<int>(kind)].area && probe.hasTile && !areaIndex_.empty()) {
     auto it = areaIndex_.find(areaKey(probe.tile));
     if (it != areaIndex_.end() && !it->second.empty()) areaIds = &it->second;
   }
-
-  if (!areaIds) {
+  if (areaIds) {
+    collectWithArea(kind, probe, *areaIds, found, sources, calls);
+    ++sources;
+  } else if (sources == 1) {
+    // The common event: one bucket, in order of registration.
+    for (Registration* r : *found[0])
+      if (r->seq < limit && matches(*r, probe, false)) calls.push_back(r);
+  } else {
     for (int b = 0; b < sources; ++b)
       for (Registration* r : *found[b])
         if (r->seq < limit && matches(*r, probe, false)) calls.push_back(r);
-  } else {
-    auto inArea = [&](const Registration& r) {
-      return std::find(areaIds->begin(), areaIds->end(), r.idIndex) != areaIds->end();
-    };
-    for (int b = 0; b < sources; ++b)
-      for (Registration* r : *found[b])
-        if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
-    for (int id : *areaIds)
-      for (auto& r : ids_[id].regs)
-        if (r->kind == kind && r->seq < limit && matches(*r, probe, true)) calls.push_back(r.get());
-    ++sources;
   }
 
   if (calls.size() > 1) {
@@ -318,8 +323,19 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   return slot;
 }
 
-void Triggers::endDispatch() {
-  if (--dispatching_ == 0 && !graveyard_.empty()) graveyard_.clear();
+void Triggers::collectWithArea(TriggerKind kind, const Probe& probe, const std::vector<int>& areaIds,
+                               const detail::BucketIndex::Bucket* const* found, int sources,
+                               std::vector<Registration*>& calls) {
+  const std::uint64_t limit = nextSeq_;
+  auto inArea = [&](const Registration& r) {
+    return std::find(areaIds.begin(), areaIds.end(), r.idIndex) != areaIds.end();
+  };
+  for (int b = 0; b < sources; ++b)
+    for (Registration* r : *found[b])
+      if (r->seq < limit && matches(*r, probe, inArea(*r))) calls.push_back(r);
+  for (int id : areaIds)
+    for (auto& r : ids_[id].regs)
+      if (r->kind == kind && r->seq < limit && matches(*r, probe, true)) calls.push_back(r.get());
 }
 
 std::vector<const Registration*> Triggers::all() const {

@@ -166,13 +166,23 @@ class Triggers {
   // Finds the event's registrations, in order, into a buffer of this dispatch
   // depth, and returns its slot in scratch_.
   std::size_t beginDispatch(TriggerKind kind, const Probe& probe);
-  void endDispatch();
+  void endDispatch() {
+    if (--dispatching_ == 0 && !graveyard_.empty()) graveyard_.clear();
+  }
+  // The calls of an event whose trigger ids have areas holding its tile.
+  void collectWithArea(TriggerKind kind, const Probe& probe, const std::vector<int>& areaIds,
+                       const detail::BucketIndex::Bucket* const* found, int sources,
+                       std::vector<Registration*>& calls);
 
   // Live registrations of a kind, and how many sit in each kind of bucket:
   // 0 the catch-all, 1 + p by the filter at position p, kTileSlot by tile.
+  // `inUse` lists the kinds of bucket that hold any, in the order an event
+  // looks in them, so an event walks only those.
   struct KindCount {
     std::uint32_t live = 0;
     std::array<std::uint32_t, 16> bySlot{};
+    std::array<std::uint8_t, 5> inUse{};
+    std::uint8_t inUseCount = 0;
   };
   void count(const Registration& r, int delta);
 
