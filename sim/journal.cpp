@@ -3,35 +3,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace sim {
 
 static_assert(sizeof(JournalEntry) == 32, "an entry is a small record; the text lies in the blocks");
+static_assert(std::is_trivially_destructible_v<JournalEntry>, "pages of entries are freed as they are");
+static_assert(detail::kJournalBlockBytes % sizeof(JournalEntry) == 0, "a page holds whole entries");
 
 namespace detail {
 
 namespace {
 
-// The sizes kept: a text block, and a block of the entries' deque.
-constexpr std::size_t kTextBlockBytes = kJournalBlockBytes;
-constexpr std::size_t kEntryBlockBytes = 512;
 constexpr std::size_t kKeptBytes = 32u << 20;
 
 // False once this thread's store is gone (a journal outliving it frees plainly).
 thread_local bool keeping = true;
 
 struct KeptMemory {
-  std::vector<void*> text, entry;
+  std::vector<void*> blocks;
   std::size_t bytes = 0;
   ~KeptMemory() {
     keeping = false;
-    for (void* p : text) ::operator delete(p);
-    for (void* p : entry) ::operator delete(p);
+    for (void* p : blocks) ::operator delete(p);
   }
   std::vector<void*>* listFor(std::size_t size) {
-    if (size == kTextBlockBytes) return &text;
-    if (size == kEntryBlockBytes) return &entry;
-    return nullptr;
+    return size == kJournalBlockBytes ? &blocks : nullptr;
   }
 };
 thread_local KeptMemory kept;
@@ -61,6 +58,18 @@ void journalGive(void* p, std::size_t bytes) noexcept {
 }
 
 }  // namespace detail
+
+JournalEntries::~JournalEntries() {
+  // Entries hold nothing to destroy: their pages go back as they are.
+  for (JournalEntry* page : pages_) detail::journalGive(page, detail::kJournalBlockBytes);
+}
+
+void JournalEntries::newPage() {
+  pages_.reserve(pages_.size() + 1);
+  next_ = static_cast<JournalEntry*>(detail::journalTake(detail::kJournalBlockBytes));
+  pages_.push_back(next_);
+  pageEnd_ = next_ + kPerPage;
+}
 
 Journal::~Journal() {
   for (const Block& b : blocks_) detail::journalGive(b.data, b.size);

@@ -14,11 +14,13 @@
 // entry's text lives as long as the journal it came from.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,23 +34,12 @@ namespace detail {
 // Memory of journals gone, kept on this thread for the next journal: a test
 // or a scenario run builds many games one after another, and a fresh journal
 // would otherwise touch pages the allocator handed back to the system when
-// the last one was dropped. Only the journal's two block sizes are kept, up
-// to a bound; anything else goes straight to operator new and delete.
+// the last one was dropped. Only the journal's block size is kept (of its
+// texts and of its entries alike), up to a bound; anything else goes
+// straight to operator new and delete.
 inline constexpr std::size_t kJournalBlockBytes = 64 * 1024;
 void* journalTake(std::size_t bytes);
 void journalGive(void* p, std::size_t bytes) noexcept;
-
-template <class T>
-struct JournalAllocator {
-  using value_type = T;
-  JournalAllocator() = default;
-  template <class U>
-  JournalAllocator(const JournalAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(journalTake(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { journalGive(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const JournalAllocator<U>&) const { return true; }
-};
 
 }  // namespace detail
 
@@ -76,6 +67,75 @@ class JournalEntry {
   std::string_view text() const { return {text_, size_}; }
   // "[   12.50 t3 r1] displaySubtitle T_INTRO_1"
   std::string line() const;
+};
+
+// The entries in pages of a fixed size that never move: adding one is a
+// store and a compare, and an entry's address stays good as the journal grows.
+class JournalEntries {
+ public:
+  static constexpr std::size_t kPerPage = detail::kJournalBlockBytes / sizeof(JournalEntry);
+
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = JournalEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const JournalEntry*;
+    using reference = const JournalEntry&;
+    const_iterator() = default;
+    const_iterator(const JournalEntries* of, std::size_t at) : of_(of), at_(at) {}
+    reference operator*() const { return (*of_)[at_]; }
+    pointer operator->() const { return &(*of_)[at_]; }
+    reference operator[](difference_type n) const { return (*of_)[at_ + static_cast<std::size_t>(n)]; }
+    const_iterator& operator++() { ++at_; return *this; }
+    const_iterator operator++(int) { const_iterator t = *this; ++at_; return t; }
+    const_iterator& operator--() { --at_; return *this; }
+    const_iterator operator--(int) { const_iterator t = *this; --at_; return t; }
+    const_iterator& operator+=(difference_type n) { at_ += static_cast<std::size_t>(n); return *this; }
+    const_iterator& operator-=(difference_type n) { at_ -= static_cast<std::size_t>(n); return *this; }
+    friend const_iterator operator+(const_iterator i, difference_type n) { return i += n; }
+    friend const_iterator operator+(difference_type n, const_iterator i) { return i += n; }
+    friend const_iterator operator-(const_iterator i, difference_type n) { return i -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.at_) - static_cast<difference_type>(b.at_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
+
+   private:
+    const JournalEntries* of_ = nullptr;
+    std::size_t at_ = 0;
+  };
+  using iterator = const_iterator;
+
+  JournalEntries() = default;
+  JournalEntries(const JournalEntries&) = delete;
+  JournalEntries& operator=(const JournalEntries&) = delete;
+  ~JournalEntries();
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const JournalEntry& operator[](std::size_t i) const { return pages_[i / kPerPage][i % kPerPage]; }
+  const JournalEntry& front() const { return (*this)[0]; }
+  const JournalEntry& back() const { return next_[-1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+  template <class... A>
+  JournalEntry& emplace_back(A&&... a) {
+    if (next_ == pageEnd_) newPage();
+    JournalEntry* e = ::new (static_cast<void*>(next_)) JournalEntry(std::forward<A>(a)...);
+    ++next_;
+    ++size_;
+    return *e;
+  }
+
+ private:
+  void newPage();
+  std::vector<JournalEntry*> pages_;
+  JournalEntry* next_ = nullptr;  // where the next entry goes in the last page
+  JournalEntry* pageEnd_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 class Journal {
@@ -108,7 +168,7 @@ class Journal {
   void setListener(Listener listener) { listener_ = std::move(listener); }
 
   // Entries stay put as the journal grows (pointers from `find` stay good).
-  using Entries = std::deque<JournalEntry, detail::JournalAllocator<JournalEntry>>;
+  using Entries = JournalEntries;
   const Entries& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   // What the entries and their texts take, in bytes: the engine bounds it (kMaxJournalBytes).
