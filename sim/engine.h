@@ -235,8 +235,9 @@ class Engine final : public engine::ScriptManager,
   // The same as record(kind, line(name, args...)) and op(line(name, args...)),
   // written into one buffer kept from line to line: every event and operation
   // passes here.
+  // Inline, so the name's copy is one of known length.
   template <class... A>
-  void recordLine(JournalEntry::Kind kind, std::string_view name, const A&... args) {
+  [[gnu::always_inline]] inline void recordLine(JournalEntry::Kind kind, std::string_view name, const A&... args) {
     if constexpr ((detail::kPlainArgument<A> && ...)) {
       const std::size_t most = name.size() + (0 + ... + (1 + detail::bound(args)));
       journal.addWritten(kind, scheduler.now(), world.turn, world.round, most, [&](char* at) {

@@ -153,7 +153,7 @@ class Journal {
   // Writes the text in place, with no string between: `write(char* at)` puts at
   // most maxSize bytes there and gives the end of what it wrote.
   template <class Write>
-  void addWritten(JournalEntry::Kind kind, double time, int turn, int round, std::size_t maxSize,
+  [[gnu::always_inline]] inline void addWritten(JournalEntry::Kind kind, double time, int turn, int round, std::size_t maxSize,
                   Write&& write) {
     if (maxSize > room_) newBlock(maxSize);
     char* at = free_;

@@ -26,26 +26,39 @@ Scheduler::Call* Scheduler::newCall() {
   } else {
     call = new Call(pool_);
   }
-  call->prev = last_;
-  call->next = nullptr;
-  (last_ ? last_->next : first_) = call;
-  last_ = call;
+  call->order = ++started_;
   return call;
+}
+
+void Scheduler::list(Call& call) {
+  // Mostly the call started last; else it goes in before those started after it.
+  Call* after = last_;
+  while (after && after->order > call.order) after = after->prev;
+  call.prev = after;
+  call.next = after ? after->next : first_;
+  (call.next ? call.next->prev : last_) = &call;
+  (after ? after->next : first_) = &call;
+  call.listed = true;
 }
 
 void Scheduler::finish(Call& call) {
   call.args.clear();
   call.argv = {};
-  (call.prev ? call.prev->next : first_) = call.next;
-  (call.next ? call.next->prev : last_) = call.prev;
+  if (call.listed) {
+    (call.prev ? call.prev->next : first_) = call.next;
+    (call.next ? call.next->prev : last_) = call.prev;
+    call.listed = false;
+  }
   if (spareCount_ < kSpareCalls) {
     call.next = spare_;
     spare_ = &call;
     ++spareCount_;
   } else {
-    delete &call;
+    discard(call);
   }
 }
+
+void Scheduler::discard(Call& call) { delete &call; }
 
 // Inline in its two callers: the return after the switch back is predicted.
 [[gnu::always_inline]] inline void Scheduler::run(Call& call) {

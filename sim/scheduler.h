@@ -160,8 +160,13 @@ class Scheduler {
     engine::Args argv;
     ArgBuffer args;
     Fiber fiber;
-    Call* prev = nullptr;  // the calls under way, in order of starting
+    // The calls that have waited and not ended, in order of starting (a call
+    // that runs to its end without a wait is never listed); `next` also
+    // links the spare records.
+    Call* prev = nullptr;
     Call* next = nullptr;
+    std::uint64_t order = 0;  // when it started, among the calls
+    bool listed = false;
     double since = 0, until = 0;
     int waits = 0;
     std::uint64_t operations = 0;  // since the call started or last woke
@@ -222,6 +227,8 @@ class Scheduler {
   struct Halt {};  // thrown out of a call when the run halts
   Call* newCall();
   void finish(Call& call);  // unlinks an ended call and keeps its record
+  void list(Call& call);    // lists a call at its first wait
+  void discard(Call& call);  // an ended record past the spares kept
   void endCall(Call& call);  // ends a suspended call (its stack unwinds)
 
   ErrorSink errors_;
@@ -230,8 +237,9 @@ class Scheduler {
   StackPool pool_;  // before the calls: their fibers go first
   double now_ = 0;
   std::uint64_t seq_ = 1;
-  Call* first_ = nullptr;  // the calls under way
+  Call* first_ = nullptr;  // the calls listed (see Call)
   Call* last_ = nullptr;
+  std::uint64_t started_ = 0;
   Call* spare_ = nullptr;  // ended calls kept for reuse, linked by next
   std::size_t spareCount_ = 0;
   std::vector<Call*> running_;
@@ -255,6 +263,7 @@ inline bool Scheduler::wait(double seconds) {
   ++call.waits;
   call.waiting = true;
   ++waitingCount_;
+  if (!call.listed) list(call);
   queue_.push({call.until, seq_++, &call});
   call.fiber.suspend();
   call.operations = 0;

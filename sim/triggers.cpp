@@ -99,24 +99,29 @@ bool triggerKindByName(std::string_view name, TriggerKind& out) {
 namespace detail {
 
 BucketIndex::Bucket& BucketIndex::at(std::uint64_t key) {
-  if ((buckets_.size() + 1) * 2 > slots_.size()) grow();
   const std::uint64_t stored = key + 1;
+  if (!slots_.empty()) {
+    for (std::size_t i = home(key); slots_[i].key != 0; i = (i + 1) & mask_)
+      if (slots_[i].key == stored) return slots_[i].bucket;
+  }
+  if ((used_ + 1) * 2 > slots_.size()) grow();
   std::size_t i = home(key);
-  for (; slots_[i].key != 0; i = (i + 1) & mask_)
-    if (slots_[i].key == stored) return buckets_[slots_[i].bucket];
-  slots_[i] = {stored, buckets_.size()};
-  return buckets_.emplace_back();
+  while (slots_[i].key != 0) i = (i + 1) & mask_;
+  slots_[i].key = stored;
+  ++used_;
+  return slots_[i].bucket;
 }
 
 void BucketIndex::grow() {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+  slots_.clear();
+  slots_.resize(std::max<std::size_t>(16, old.size() * 2));
   mask_ = slots_.size() - 1;
-  for (const Slot& s : old) {
+  for (Slot& s : old) {
     if (s.key == 0) continue;
     std::size_t i = home(s.key - 1);
     while (slots_[i].key != 0) i = (i + 1) & mask_;
-    slots_[i] = s;
+    slots_[i] = std::move(s);
   }
 }
 
@@ -255,7 +260,6 @@ inline bool Triggers::matches(const Registration& r, const Probe& p, bool inArea
 
 std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   const KindCount& counts = kinds_[static_cast<int>(kind)];
-  const std::uint64_t limit = nextSeq_;
   // One buffer per dispatch depth: an event fired from a callback gets its own.
   const std::size_t slot = static_cast<std::size_t>(dispatching_);
   if (scratch_.size() <= slot) scratch_.resize(slot + 1);
@@ -263,6 +267,34 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   calls.clear();
   ++dispatching_;
 
+  // The usual event: one kind of bucket in use, one value to look it up by,
+  // no trigger areas. Its one bucket lists the registrations in order.
+  const bool areas = shapes()[static_cast<int>(kind)].area && probe.hasTile && !areaIndex_.empty();
+  if (counts.inUseCount == 1 && !probe.hasSecond && !areas) {
+    const std::uint64_t s = counts.inUse[0];
+    const detail::BucketIndex::Bucket* bucket = nullptr;
+    if (s == 0) {
+      bucket = buckets_.find(key(kind, 0, 0));
+    } else if (s != kTileSlot) {
+      bucket = buckets_.find(key(kind, s, static_cast<std::uint32_t>(probe.values[s - 1])));
+    } else if (probe.hasTile) {
+      bucket = buckets_.find(key(kind, s, tileValue(probe.tile)));
+    }
+    if (bucket) {
+      const std::uint64_t limit = nextSeq_;
+      for (Registration* r : *bucket)
+        if (r->seq < limit && matches(*r, probe, false)) calls.push_back(r);
+      if (calls.size() > 1) keepFirstOfEachId(calls);
+    }
+    return slot;
+  }
+  collect(kind, probe, calls);
+  return slot;
+}
+
+void Triggers::collect(TriggerKind kind, const Probe& probe, std::vector<Registration*>& calls) {
+  const KindCount& counts = kinds_[static_cast<int>(kind)];
+  const std::uint64_t limit = nextSeq_;
   // Each registration sits in one bucket: the event's values name the few
   // buckets to look in, of the kinds of bucket in use.
   const detail::BucketIndex::Bucket* found[2 + 2 * 3];
@@ -293,34 +325,32 @@ std::size_t Triggers::beginDispatch(TriggerKind kind, const Probe& probe) {
   if (areaIds) {
     collectWithArea(kind, probe, *areaIds, found, sources, calls);
     ++sources;
-  } else if (sources == 1) {
-    // The common event: one bucket, in order of registration.
-    for (Registration* r : *found[0])
-      if (r->seq < limit && matches(*r, probe, false)) calls.push_back(r);
   } else {
     for (int b = 0; b < sources; ++b)
       for (Registration* r : *found[b])
         if (r->seq < limit && matches(*r, probe, false)) calls.push_back(r);
   }
-
   if (calls.size() > 1) {
     // A bucket lists its registrations in order; from several they need sorting.
     if (sources > 1)
       std::sort(calls.begin(), calls.end(),
                 [](const Registration* a, const Registration* b) { return a->seq < b->seq; });
-    // One call per trigger id: the first registration of the id stands for it
-    // (a registration found through two buckets is one of its id, too).
-    const std::uint64_t stamp = ++dispatchStamp_;
-    std::size_t kept = 0;
-    for (Registration* r : calls) {
-      IdEntry& id = ids_[r->idIndex];
-      if (id.seenIn == stamp) continue;
-      id.seenIn = stamp;
-      calls[kept++] = r;
-    }
-    calls.resize(kept);
+    keepFirstOfEachId(calls);
   }
-  return slot;
+}
+
+void Triggers::keepFirstOfEachId(std::vector<Registration*>& calls) {
+  // One call per trigger id: the first registration of the id stands for it
+  // (a registration found through two buckets is one of its id, too).
+  const std::uint64_t stamp = ++dispatchStamp_;
+  std::size_t kept = 0;
+  for (Registration* r : calls) {
+    IdEntry& id = ids_[r->idIndex];
+    if (id.seenIn == stamp) continue;
+    id.seenIn = stamp;
+    calls[kept++] = r;
+  }
+  calls.resize(kept);
 }
 
 void Triggers::collectWithArea(TriggerKind kind, const Probe& probe, const std::vector<int>& areaIds,

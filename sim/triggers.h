@@ -79,7 +79,9 @@ namespace detail {
 
 // The buckets by key: open addressing over a power-of-two table, so a lookup
 // is a multiply and a probe or two (an event looks in several buckets, most
-// of them empty). Buckets are emptied, never taken out.
+// of them empty). A bucket lies in its slot, beside its key: a lookup and the
+// walk of its registrations start from one load. Buckets are emptied, never
+// taken out; a bucket's address holds until the next new key.
 class BucketIndex {
  public:
   using Bucket = std::vector<Registration*>;
@@ -89,20 +91,20 @@ class BucketIndex {
     const std::uint64_t stored = key + 1;  // 0 marks a free slot
     for (std::size_t i = home(key);; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
-      if (s.key == stored) return &buckets_[s.bucket];
+      if (s.key == stored) return &s.bucket;
       if (s.key == 0) return nullptr;
     }
   }
   void clear() {
     slots_.clear();
-    buckets_.clear();
+    used_ = 0;
     mask_ = 0;
   }
 
  private:
   struct Slot {
     std::uint64_t key = 0;
-    std::size_t bucket = 0;
+    Bucket bucket;
   };
   std::size_t home(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
@@ -110,7 +112,7 @@ class BucketIndex {
   void grow();
 
   std::vector<Slot> slots_;
-  std::vector<Bucket> buckets_;
+  std::size_t used_ = 0;
   std::size_t mask_ = 0;
 };
 
@@ -169,6 +171,10 @@ class Triggers {
   void endDispatch() {
     if (--dispatching_ == 0 && !graveyard_.empty()) graveyard_.clear();
   }
+  // The calls of any event, in order (beginDispatch takes the usual one itself).
+  void collect(TriggerKind kind, const Probe& probe, std::vector<Registration*>& calls);
+  // Drops all but the first call of each trigger id, keeping the order.
+  void keepFirstOfEachId(std::vector<Registration*>& calls);
   // The calls of an event whose trigger ids have areas holding its tile.
   void collectWithArea(TriggerKind kind, const Probe& probe, const std::vector<int>& areaIds,
                        const detail::BucketIndex::Bucket* const* found, int sources,
