@@ -15,9 +15,14 @@
 #error "the stack switch and the reading of suspended frames are written for x86-64 ELF"
 #endif
 
-// The switch, and where a new stack starts: it hands the switch's data (the
-// fiber) to the entry in rbx; nothing returns from there, and unwinders stop.
-extern "C" void sim_fiber_start() noexcept;
+// The switch, and the start of a task on an empty stack: sim_fiber_run saves
+// the caller as the switch does, moves to the stack's top and calls the
+// task's entry there. A task that returns without a wait goes back by plain
+// returns, each one predicted: its start and end cost no switch. One that
+// waited went back to whoever resumed it, so at its end it returns to the
+// context saved last (the switch saves there too), giving nullptr. Unwinders
+// stop at the call: nothing lies above a task's first frame.
+extern "C" void* sim_fiber_run(void** save, void* top, void (*entry)(void*), void* data) noexcept;
 asm(R"(
   .text
   .p2align 4
@@ -44,17 +49,35 @@ sim_fiber_switch:
   .size sim_fiber_switch, .-sim_fiber_switch
 
   .p2align 4
-  .globl sim_fiber_start
-  .hidden sim_fiber_start
-  .type sim_fiber_start, @function
-sim_fiber_start:
+  .globl sim_fiber_run
+  .hidden sim_fiber_run
+  .type sim_fiber_run, @function
+sim_fiber_run:
   .cfi_startproc
   .cfi_undefined rip
-  movq %rax, %rdi
-  callq *%rbx
-  ud2
+  pushq %rbp
+  pushq %rbx
+  pushq %r12
+  pushq %r13
+  pushq %r14
+  pushq %r15
+  movq %rsp, (%rdi)
+  movq %rdi, %rbx
+  movq %rsi, %rsp
+  xorl %ebp, %ebp
+  movq %rcx, %rdi
+  callq *%rdx
+  movq (%rbx), %rsp
+  xorl %eax, %eax
+  popq %r15
+  popq %r14
+  popq %r13
+  popq %r12
+  popq %rbx
+  popq %rbp
+  ret
   .cfi_endproc
-  .size sim_fiber_start, .-sim_fiber_start
+  .size sim_fiber_run, .-sim_fiber_run
 )");
 
 namespace sim {
@@ -606,17 +629,11 @@ Fiber::~Fiber() {
 
 void Fiber::begin() {
   stack_ = pool_->acquire(*this);
-  // A stack as the switch leaves it, returning into sim_fiber_start with rbx
-  // holding the entry; the stack is 16-byte aligned once that returned.
-  auto* sp = reinterpret_cast<std::uintptr_t*>(stack_->top() - 72);
-  std::memset(sp, 0, 72);
-  sp[4] = reinterpret_cast<std::uintptr_t>(&Fiber::entry);           // rbx
-  sp[6] = reinterpret_cast<std::uintptr_t>(&sim_fiber_start);        // return address
-  ctx_ = sp;
+  ctx_ = stack_->top();  // a stack with no frames on it
 }
 
 void Fiber::leaveStack() {
-  // Idle, it waits in entry's loop: that frame holds nothing.
+  // Idle: no frames lie on the stack.
   pool_->release(*stack_);
   stack_ = nullptr;
   ctx_ = nullptr;
@@ -631,20 +648,14 @@ void Fiber::cannotResume() {
 void Fiber::entry(void* fiber) {
   Fiber* self = static_cast<Fiber*>(fiber);
   fiber_detail::finishSwitch(nullptr, &self->callerBottom_, &self->callerSize_);
-  // One task per round; between tasks the fiber waits, idle, for the next.
-  for (;;) {
-    try {
-      self->task_(self->context_);
-    } catch (const Unwind&) {
-    }
-    self->running_ = false;
-    self->unwinding_ = false;
-    void* fake = nullptr;
-    fiber_detail::startSwitch(&fake, self->callerBottom_, self->callerSize_);
-    sim_fiber_switch(&self->ctx_, self->caller_, nullptr);  // nullptr: idle
-    fiber_detail::finishSwitch(fake, &self->callerBottom_, &self->callerSize_);
-    self->running_ = true;
+  try {
+    self->task_(self->context_);
+  } catch (const Unwind&) {
   }
+  self->running_ = false;
+  self->unwinding_ = false;
+  // The task is over: its frames (and the sanitizer's fake ones) are gone.
+  fiber_detail::startSwitch(nullptr, self->callerBottom_, self->callerSize_);
 }
 
 void Fiber::throwUnwind() { throw Unwind{}; }

@@ -3,8 +3,10 @@
 // A fiber runs one task at a time on a stack of its pool. `resume` runs the
 // task until it returns or calls `suspend`; it may be called from the main
 // stack or from inside another fiber (a callback that fires triggers starts
-// their calls from its own). Once the task returns the fiber waits, idle, on
-// its stack for the next task, until the pool needs the stack for another.
+// their calls from its own). Once the task returns the fiber keeps its empty
+// stack for the next task, until the pool needs the stack for another. A task
+// starts at the stack's top by a call, and one that never suspends returns
+// the same way: only a suspension switches stacks.
 //
 //   sim::StackPool pool;
 //   sim::Fiber f(pool);
@@ -43,6 +45,8 @@
 // frame returned through after it. (x86-64 only; the floating-point control
 // words are left alone, as nothing here changes them.)
 extern "C" void* sim_fiber_switch(void** save, void* to, void* data) noexcept;
+// Starts entry(data) at the top of an empty stack (see fiber.cpp).
+extern "C" void* sim_fiber_run(void** save, void* top, void (*entry)(void*), void* data) noexcept;
 
 namespace sim {
 
@@ -130,6 +134,7 @@ class Fiber {
     if (!ctx_) begin();
     task_ = task;
     context_ = context;
+    fresh_ = true;
   }
   // Runs the task until it suspends or returns. Not on an idle fiber, nor on
   // one that cannot resume (see canResume). Inline, as suspend: every frame
@@ -141,10 +146,19 @@ class Fiber {
     running_ = true;
     void* fake = nullptr;
     fiber_detail::startSwitch(&fake, stack_->base, StackPool::kStackSize);
-    void* const state = sim_fiber_switch(&caller_, ctx_, this);
+    void* state;
+    if (fresh_) {
+      fresh_ = false;
+      state = sim_fiber_run(&caller_, stack_->top(), &Fiber::entry, this);
+    } else {
+      state = sim_fiber_switch(&caller_, ctx_, this);
+    }
     fiber_detail::finishSwitch(fake, nullptr, nullptr);
     current_ = outer_;
-    if (!state) task_ = nullptr;  // the task returned: idle
+    if (!state) {  // the task returned: idle, its stack empty
+      task_ = nullptr;
+      ctx_ = stack_->top();
+    }
   }
   // From inside the running task: back to whoever resumed it.
   void suspend() {
@@ -160,6 +174,8 @@ class Fiber {
   // run, or the frames are dropped when they hold nothing.
   void end();
 
+  // It holds a stack, idle or not: start then takes none and cannot fail.
+  bool hasStack() const { return ctx_ != nullptr; }
   // No task under way: the last one returned (or none was given yet).
   bool idle() const { return task_ == nullptr; }
   bool running() const { return running_; }
@@ -174,9 +190,9 @@ class Fiber {
   friend class StackPool;
   struct Unwind {};  // thrown into a suspended fiber that is ended
   [[noreturn]] static void throwUnwind();
-  [[noreturn]] static void entry(void* self);
+  static void entry(void* self);  // runs the task, on the stack sim_fiber_run gave it
   [[noreturn]] static void cannotResume();
-  void begin();           // takes a stack and makes a context on it
+  void begin();           // takes a stack
   void leaveStack();      // an idle fiber gives its stack up
   // Whether the suspended frames up to the task's own hold nothing to destroy.
   bool holdsNothing() const;
@@ -197,6 +213,7 @@ class Fiber {
   Fiber* outer_ = nullptr;  // the fiber that was current when this one was resumed
   bool running_ = false;
   bool unwinding_ = false;
+  bool fresh_ = false;  // started, not yet resumed: the next resume runs it from the top
   // Sanitizer bookkeeping: the caller's stack, learnt at each switch in.
   const void* callerBottom_ = nullptr;
   std::size_t callerSize_ = 0;

@@ -116,20 +116,31 @@ void Scheduler::halt(std::string why) {
   errors_(halt_);
 }
 
-void Scheduler::startAllowed(const std::string& name, const engine::Callback* callback,
-                             engine::Args args) {
-  if (!callback) {
-    errors_("unknown callback '" + name + "'");
-    return;
-  }
-  Call& call = *newCall();
+void Scheduler::unknownCallback(const std::string& name) {
+  errors_("unknown callback '" + name + "'");
+}
+
+bool Scheduler::giveStack(Call& call, const std::string& name) {
   try {
     call.fiber.start(&Scheduler::body, &call);
+    return true;
   } catch (const std::bad_alloc&) {
     finish(call);
     halt("no stack could be allocated for a call of '" + name + "' (" +
          std::to_string(waitingCount_) + " calls waiting)");
     if (!running_.empty()) throw Halt{};
+    return false;
+  }
+}
+
+void Scheduler::startAllowed(const std::string& name, const engine::Callback* callback,
+                             engine::Args args) {
+  if (!callback) return unknownCallback(name);
+  Call& call = *newCall();
+  // A kept record mostly kept its fiber's stack too; only a new stack may fail.
+  if (call.fiber.hasStack()) {
+    call.fiber.start(&Scheduler::body, &call);
+  } else if (!giveStack(call, name)) {
     return;
   }
   call.waits = 0;

@@ -228,6 +228,9 @@ class Scheduler {
   Call* newCall();
   void finish(Call& call);  // unlinks an ended call and keeps its record
   void list(Call& call);    // lists a call at its first wait
+  // The rare ends of a start, kept out of its way.
+  [[gnu::cold]] void unknownCallback(const std::string& name);
+  [[gnu::cold]] bool giveStack(Call& call, const std::string& name);  // false: none to be had
   void discard(Call& call);  // an ended record past the spares kept
   void endCall(Call& call);  // ends a suspended call (its stack unwinds)
 

@@ -176,3 +176,55 @@ TEST(Fibers, AStackHeldByARunningFiberIsNotTakenForAnother) {
 }
 
 }  // namespace
+
+// ---- where a task ends ----------------------------------------------------------------------
+
+TEST(Fibers, ATaskEndsInWhoeverResumedItLast) {
+  // A task started on the main stack, suspended, then resumed from inside
+  // another fiber's task: its end goes back into that task, which goes on.
+  StackPool pool;
+  std::vector<std::string> steps;
+  struct Ctx {
+    std::vector<std::string>* steps;
+    Fiber* waiter;
+  };
+  static void (*waiter)(void*) = [](void* c) {
+    auto& ctx = *static_cast<Ctx*>(c);
+    ctx.steps->push_back("waiter starts");
+    Fiber::current()->suspend();
+    ctx.steps->push_back("waiter ends");
+  };
+  static void (*waker)(void*) = [](void* c) {
+    auto& ctx = *static_cast<Ctx*>(c);
+    ctx.steps->push_back("waker resumes the waiter");
+    ctx.waiter->resume();
+    ctx.steps->push_back(ctx.waiter->idle() ? "waker goes on, the waiter idle" : "waiter not over");
+  };
+  Fiber a(pool), b(pool);
+  Ctx ctx{&steps, &a};
+  a.start(waiter, &ctx);
+  a.resume();
+  b.start(waker, &ctx);
+  b.resume();
+  EXPECT_TRUE(b.idle());
+  EXPECT_EQ(Fiber::current(), nullptr);
+  EXPECT_EQ(steps, (std::vector<std::string>{"waiter starts", "waker resumes the waiter", "waiter ends",
+                                             "waker goes on, the waiter idle"}));
+  // Each fiber keeps its stack, and the next task starts from its top again,
+  // whichever way the last one ended: the same again with the roles swapped.
+  const std::size_t stacks = pool.stacks();
+  for (int round = 0; round < 3; ++round) {
+    Fiber& w = round % 2 ? a : b;
+    Fiber& k = round % 2 ? b : a;
+    ctx.waiter = &w;
+    w.start(waiter, &ctx);
+    w.resume();
+    k.start(waker, &ctx);
+    k.resume();
+    EXPECT_TRUE(w.idle());
+    EXPECT_TRUE(k.idle());
+  }
+  EXPECT_EQ(steps.size(), 4u * 4);
+  EXPECT_EQ(steps.back(), "waker goes on, the waiter idle");
+  EXPECT_EQ(pool.stacks(), stacks);
+}
