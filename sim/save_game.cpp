@@ -528,9 +528,15 @@ Outcome Simulator::saveGame(const std::string& path, std::string& text, bool toF
   o.field("map", e.mapName);
   o.field("clock", e.scheduler.now());
   o.field("nextSeq", static_cast<unsigned long long>(e.scheduler.nextSeq()));
-  std::ostringstream rng;
-  rng << e.rng;
-  o.field("rng", rng.str());
+  if (e.rng.compact()) {
+    o.key("rng");
+    o.beginObject();
+    o.field("seed", static_cast<unsigned long long>(e.rng.seedValue()));
+    o.field("draws", static_cast<unsigned long long>(e.rng.draws()));
+    o.endObject();
+  } else {
+    o.field("rng", e.rng.words());
+  }
   o.key("world");
   writeWorld(o, e.world);
   o.key("triggers");
@@ -626,7 +632,7 @@ Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
   std::vector<ScheduledStart> scheduled;
   std::vector<std::pair<int, std::string>> turnCalls;
   std::map<int, int> forms;
-  std::mt19937 rng;
+  RandomSource rng;
   double clock = 0;
   std::uint64_t nextSeq = 1;
   // Iterative, so that no nesting in the file runs out of stack; texts must be UTF-8.
@@ -699,9 +705,13 @@ Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
       checkTemplate(f[1], b, false);
       forms[a] = b;
     });
-    std::istringstream rs(j.at("rng").text());
-    rs >> rng;
-    if (!rs) j.at("rng").refuse("not a random state");
+    // The seed and the draws since; older saves hold the generator's words.
+    if (const Field r = j.at("rng"); r.isText()) {
+      if (!rng.restoreWords(r.text())) r.refuse("not a random state");
+    } else {
+      rng.replay(static_cast<RandomSource::result_type>(r.at("seed").count(0, RandomSource::max())),
+                 r.at("draws").count(0, RandomSource::kMostDrawsReplayed));
+    }
     clock = j.at("clock").number(0, kMaxClock);
   } catch (const save::Refusal& ex) {
     return refuse(ex.what());

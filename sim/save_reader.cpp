@@ -123,6 +123,7 @@ std::vector<std::string_view> Field::keys() const {
 }
 
 bool Field::isNull() const { return node_->IsNull(); }
+bool Field::isText() const { return node_->IsString(); }
 
 long long Field::wholeNumber(long long low, long long high) const {
   if (!node_->IsInt64() && !node_->IsUint64()) expected("a whole number");

@@ -47,6 +47,7 @@ class Field {
   std::vector<std::string_view> keys() const;
 
   bool isNull() const;
+  bool isText() const;
   // A whole number within [low, high]: 2^32 + 5 is out of range, never 5.
   int integer(long long low = INT_MIN, long long high = INT_MAX) const;
   long long wholeNumber(long long low, long long high) const;
