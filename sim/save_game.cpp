@@ -3,6 +3,7 @@
 // bad file changes nothing.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -503,6 +504,28 @@ int filterCount(TriggerKind kind) {
   }
 }
 
+// Parsed in place, in a copy: texts are read where they lie, not copied out.
+// Iterative, so that no nesting in the file runs out of stack; texts must be
+// UTF-8, which a file of plain ASCII (the usual save) is without a check.
+// The text holds no NUL.
+void parseSave(std::string_view text, std::string& inPlace, rapidjson::Document& document) {
+  inPlace.assign(text);
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
+  }
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
+  if ((high & 0x8080808080808080ull) == 0) {
+    document.ParseInsitu<kFlags>(inPlace.data());
+  } else {
+    document.ParseInsitu<kFlags | rapidjson::kParseValidateEncodingFlag>(inPlace.data());
+  }
+}
+
 // The file a save path names: relative ones lie in the save folder.
 std::string fileOf(const detail::Engine& e, const std::string& path) {
   if (e.saveFolder.empty() || std::filesystem::path(path).is_absolute()) return path;
@@ -635,17 +658,24 @@ Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
   RandomSource rng;
   double clock = 0;
   std::uint64_t nextSeq = 1;
-  // Iterative, so that no nesting in the file runs out of stack; texts must be UTF-8.
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
-  if (document.HasParseError()) {
-    const std::size_t at = std::min(document.GetErrorOffset(), text.size());
+  std::string inPlace;
+  auto malformed = [&](std::size_t at, const std::string& why) {
+    at = std::min(at, text.size());
     const std::string_view before = text.substr(0, at);
     const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::size_t lineStart = before.rfind('\n');
     const std::size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
     return refuse("not a well-formed save file: line " + std::to_string(line) + ", column " + std::to_string(column) +
-                  ": " + rapidjson::GetParseError_En(document.GetParseError()));
+                  ": " + why);
+  };
+  // The parser would take a NUL for the end of the text and ignore what follows.
+  if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+    return malformed(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()), "a NUL character");
+  }
+  parseSave(text, inPlace, document);
+  if (document.HasParseError()) {
+    return malformed(document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
   }
   try {
     const Field j = Field::root(document);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -79,14 +80,34 @@ void Field::expected(std::string_view what) const {
   refuse("expected " + std::string(what) + ", found " + shown());
 }
 
+namespace {
+
+bool named(const Value& name, std::string_view key) {
+  return name.GetStringLength() == key.size() && std::memcmp(name.GetString(), key.data(), key.size()) == 0;
+}
+
+}  // namespace
+
 Field Field::at(std::string_view key) const {
   if (!node_->IsObject()) expected("a record");
-  const Value name(rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
-  auto it = node_->FindMember(name);
-  if (it == node_->MemberEnd()) {
-    child(node_, {key.data(), static_cast<std::uint32_t>(key.size()), 0}).refuse("missing");
+  const auto begin = node_->MemberBegin();
+  const std::uint32_t count = node_->MemberCount();
+  // Read in the written order, each key is found at once (and a key written
+  // twice is read at its first place).
+  std::uint32_t found = count;
+  if (nextKey_ < count && named(begin[nextKey_].name, key)) {
+    found = nextKey_;
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (named(begin[i].name, key)) {
+        found = i;
+        break;
+      }
+    }
   }
-  return child(&it->value, {key.data(), static_cast<std::uint32_t>(key.size()), 0});
+  if (found == count) child(node_, {key.data(), static_cast<std::uint32_t>(key.size()), 0}).refuse("missing");
+  nextKey_ = found + 1;
+  return child(&begin[found].value, {key.data(), static_cast<std::uint32_t>(key.size()), 0});
 }
 
 bool Field::has(std::string_view key) const {

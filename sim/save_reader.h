@@ -84,6 +84,9 @@ class Field {
   [[noreturn]] void expected(std::string_view what) const;
 
   const rapidjson::Value* node_ = nullptr;
+  // Where the next key is looked for first: a record is mostly read in the
+  // order it was written.
+  mutable std::uint32_t nextKey_ = 0;
   Step steps_[kDepth];
   int depth_ = 0;
   bool elided_ = false;

@@ -105,6 +105,8 @@ TEST_P(BadSave, IsRefusedWithAMessageAndChangesNothing) {
   if (std::string(c.name) == "OtherMap") bad = text.replace(text.find("ProbeMap"), 8, "Map_L1_1");
   if (std::string(c.name) == "OtherVersion") bad = text.replace(text.find("\"version\": 1"), 12, "\"version\": 9");
   if (std::string(c.name) == "MissingField") bad = text.replace(text.find("\"nextUnitId\""), 12, "\"nextUnitXX\"");
+  if (std::string(c.name) == "NulAfterTheEnd") bad = text + std::string("\0{}", 3);
+  if (std::string(c.name) == "TextNotUtf8") bad = text.replace(text.find("ProbeMap"), 8, "Probe\xff\xfeap");
   std::string badPath = tempPath(c.name);
   if (c.text || bad != "") {
     std::ofstream out(badPath);
@@ -126,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"OtherMap", nullptr, "a save of map 'Map_L1_1'"},
                       BadFile{"OtherVersion", nullptr, "version 9"},
                       BadFile{"MissingField", nullptr, "nextUnitId"},
+                      BadFile{"NulAfterTheEnd", nullptr, "a NUL character"},
+                      BadFile{"TextNotUtf8", nullptr, "Invalid encoding"},
                       BadFile{"NoFile", nullptr, "cannot read"}),
     test_support::ByName());
 
