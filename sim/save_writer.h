@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,8 +29,7 @@ class Writer {
   void key(std::string_view k) {
     element();
     frames_.back().key = k;
-    string(k);
-    out_ += ": ";
+    string(k, ": ");
     keyed_ = true;
   }
 
@@ -120,8 +120,16 @@ class Writer {
     }
     if (frames_.empty()) return;
     Frame& f = frames_.back();
-    if (f.count++ > 0) out_ += f.oneLine ? ", " : ",";
-    if (!f.oneLine) newline(frames_.size());
+    if (f.oneLine) {
+      if (f.count++ > 0) out_ += ", ";
+      return;
+    }
+    // A comma after the element before, then the new line and its indent, in one step.
+    const std::size_t comma = f.count++ > 0 ? 1 : 0;
+    char* at = grow(comma + 1 + frames_.size());
+    if (comma) *at++ = ',';
+    *at++ = '\n';
+    std::memset(at, ' ', frames_.size());
   }
   void open(char bracket, bool oneLine) {
     element();
@@ -138,11 +146,43 @@ class Writer {
     out_ += '\n';
     out_.append(depth, ' ');
   }
-  void string(std::string_view s) {
+  // Room for n more characters at the end of the text.
+  char* grow(std::size_t n) {
+    const std::size_t size = out_.size();
+    out_.resize(size + n);
+    return out_.data() + size;
+  }
+  // How many characters from the start need no escape: eight at a time, as
+  // texts mostly need none.
+  static std::size_t plainPrefix(std::string_view s) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHighs;  // a byte below 0x20
+      if (control | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\'))) break;
+    }
+    while (i < s.size() && s[i] != '"' && s[i] != '\\' && static_cast<unsigned char>(s[i]) >= 0x20) ++i;
+    return i;
+  }
+  // The text quoted, then `after`.
+  void string(std::string_view s, std::string_view after = {}) {
+    const std::size_t plain = plainPrefix(s);
+    if (plain == s.size()) {
+      char* at = grow(s.size() + 2 + after.size());
+      *at++ = '"';
+      std::memcpy(at, s.data(), s.size());
+      at += s.size();
+      *at++ = '"';
+      if (!after.empty()) std::memcpy(at, after.data(), after.size());
+      return;
+    }
     out_ += '"';
     // Plain runs copied whole; only quotes, backslashes and control characters escaped.
     std::size_t from = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = plain; i < s.size(); ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c != '"' && c != '\\' && c >= 0x20) continue;
       out_.append(s.data() + from, i - from);
@@ -161,6 +201,7 @@ class Writer {
     }
     out_.append(s.data() + from, s.size() - from);
     out_ += '"';
+    out_ += after;
   }
   std::string path() const {
     std::string p;
