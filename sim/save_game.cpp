@@ -510,6 +510,9 @@ int filterCount(TriggerKind kind) {
 // The text holds no NUL.
 void parseSave(std::string_view text, std::string& inPlace, rapidjson::Document& document) {
   inPlace.assign(text);
+  // The parser reads sixteen aligned characters at a time: those past the
+  // end lie in the buffer too.
+  inPlace.append(16, '\0');
   std::uint64_t high = 0;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {

@@ -106,7 +106,7 @@ TEST_P(BadSave, IsRefusedWithAMessageAndChangesNothing) {
   if (std::string(c.name) == "OtherVersion") bad = text.replace(text.find("\"version\": 1"), 12, "\"version\": 9");
   if (std::string(c.name) == "MissingField") bad = text.replace(text.find("\"nextUnitId\""), 12, "\"nextUnitXX\"");
   if (std::string(c.name) == "NulAfterTheEnd") bad = text + std::string("\0{}", 3);
-  if (std::string(c.name) == "TextNotUtf8") bad = text.replace(text.find("ProbeMap"), 8, "Probe\xff\xfeap");
+  if (std::string(c.name) == "TextNotUtf8") bad = text.replace(text.find("ProbeMap"), 8, "Probe\xff\xfe" "ap");
   std::string badPath = tempPath(c.name);
   if (c.text || bad != "") {
     std::ofstream out(badPath);
