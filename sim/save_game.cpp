@@ -504,11 +504,36 @@ int filterCount(TriggerKind kind) {
   }
 }
 
+// How deep a save's records and lists may nest: the format needs six levels.
+constexpr int kMostNesting = 32;
+
+// Builds the document as the parser reads, and stops at nesting deeper than a
+// save has: parsed recursively (faster than step by step), a file nested
+// without end would otherwise run out of stack.
+struct NestingBound {
+  rapidjson::Document& d;
+  int depth = 0;
+  bool Null() { return d.Null(); }
+  bool Bool(bool b) { return d.Bool(b); }
+  bool Int(int i) { return d.Int(i); }
+  bool Uint(unsigned i) { return d.Uint(i); }
+  bool Int64(std::int64_t i) { return d.Int64(i); }
+  bool Uint64(std::uint64_t i) { return d.Uint64(i); }
+  bool Double(double v) { return d.Double(v); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return d.RawNumber(s, n, copy); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return d.String(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return d.Key(s, n, copy); }
+  bool StartObject() { return ++depth <= kMostNesting && d.StartObject(); }
+  bool EndObject(rapidjson::SizeType n) { --depth; return d.EndObject(n); }
+  bool StartArray() { return ++depth <= kMostNesting && d.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) { --depth; return d.EndArray(n); }
+};
+
 // Parsed in place, in a copy: texts are read where they lie, not copied out.
-// Iterative, so that no nesting in the file runs out of stack; texts must be
-// UTF-8, which a file of plain ASCII (the usual save) is without a check.
-// The text holds no NUL.
-void parseSave(std::string_view text, std::string& inPlace, rapidjson::Document& document) {
+// Texts must be UTF-8, which a file of plain ASCII (the usual save) is without
+// a check. The text holds no NUL. Empty when well formed; otherwise why not,
+// with where in `at`.
+std::string parseSave(std::string_view text, std::string& inPlace, rapidjson::Document& document, std::size_t& at) {
   inPlace.assign(text);
   // The parser reads sixteen aligned characters at a time: those past the
   // end lie in the buffer too.
@@ -521,12 +546,30 @@ void parseSave(std::string_view text, std::string& inPlace, rapidjson::Document&
     high |= word;
   }
   for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
-  constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
-  if ((high & 0x8080808080808080ull) == 0) {
-    document.ParseInsitu<kFlags>(inPlace.data());
-  } else {
+  rapidjson::ParseResult result;
+  NestingBound bound{document};
+  auto parse = [&](rapidjson::Document&) {
+    rapidjson::InsituStringStream in(inPlace.data());
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags = rapidjson::kParseInsituFlag;
+    result = (high & 0x8080808080808080ull) == 0
+                 ? reader.Parse<kFlags>(in, bound)
+                 : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(in, bound);
+    return !result.IsError();
+  };
+  document.Populate(parse);
+  if (result.Code() == rapidjson::kParseErrorTermination && bound.depth > kMostNesting) {
+    // Deeper than a save goes: read step by step, for the reading to refuse
+    // by the field where the file went wrong.
+    inPlace.assign(text);
+    inPlace.append(16, '\0');
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
     document.ParseInsitu<kFlags | rapidjson::kParseValidateEncodingFlag>(inPlace.data());
+    result = document;
   }
+  if (!result.IsError()) return {};
+  at = result.Offset();
+  return rapidjson::GetParseError_En(result.Code());
 }
 
 // The file a save path names: relative ones lie in the save folder.
@@ -682,10 +725,8 @@ Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
     if (const void* nul = std::memchr(text.data(), 0, text.size())) {
       return malformed(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()), "a NUL character");
     }
-    parseSave(text, inPlace, document);
-    if (document.HasParseError()) {
-      return malformed(document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
-    }
+    std::size_t at = 0;
+    if (std::string why = parseSave(text, inPlace, document, at); !why.empty()) return malformed(at, why);
     try {
       const Field j = Field::root(document);
       if (!document.IsObject() || !j.has("format") || !document["format"].IsString() ||
