@@ -105,10 +105,12 @@ class Writer {
   // The text is written into out_ beyond used_, grown ahead, and cut to what
   // was written when the outermost record or list closes.
   char* room(std::size_t n) {
-    if (used_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + n + 1024));
+    if (used_ + n > out_.size()) [[unlikely]] widen(n);
     return out_.data() + used_;
   }
+  [[gnu::noinline]] void widen(std::size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n + 1024)); }
   void put(std::string_view text) {
+    if (text.empty()) return;  // its data may be null
     std::memcpy(room(text.size()), text.data(), text.size());
     used_ += text.size();
   }
@@ -158,10 +160,14 @@ class Writer {
     if (frames_.empty()) out_.resize(used_);
   }
   void newline(std::size_t depth, std::size_t comma) {
-    char* at = room(comma + 1 + depth);
+    // Sixteen spaces stored at once, of which the indent keeps `depth`.
+    static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    char* at = room(comma + 1 + std::max<std::size_t>(depth, sizeof kSpaces));
     if (comma) *at++ = ',';
     *at++ = '\n';
-    std::memset(at, ' ', depth);
+    if (depth <= sizeof kSpaces) std::memcpy(at, kSpaces, sizeof kSpaces);
+    else std::memset(at, ' ', depth);
     used_ += comma + 1 + depth;
   }
   // How many characters from the start need no escape: eight at a time, as
@@ -185,7 +191,7 @@ class Writer {
     if (plain == s.size()) {
       char* at = room(s.size() + 2 + after.size());
       *at++ = '"';
-      std::memcpy(at, s.data(), s.size());
+      if (!s.empty()) std::memcpy(at, s.data(), s.size());
       at += s.size();
       *at++ = '"';
       if (!after.empty()) std::memcpy(at, after.data(), after.size());
