@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make nlohmann-json3-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+          libsimdjson-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,8 +9,6 @@
 #include <sstream>
 #include <tuple>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "shared/constants.h"
 #include "sim/engine.h"
@@ -504,74 +502,6 @@ int filterCount(TriggerKind kind) {
   }
 }
 
-// How deep a save's records and lists may nest: the format needs six levels.
-constexpr int kMostNesting = 32;
-
-// Builds the document as the parser reads, and stops at nesting deeper than a
-// save has: parsed recursively (faster than step by step), a file nested
-// without end would otherwise run out of stack.
-struct NestingBound {
-  rapidjson::Document& d;
-  int depth = 0;
-  bool Null() { return d.Null(); }
-  bool Bool(bool b) { return d.Bool(b); }
-  bool Int(int i) { return d.Int(i); }
-  bool Uint(unsigned i) { return d.Uint(i); }
-  bool Int64(std::int64_t i) { return d.Int64(i); }
-  bool Uint64(std::uint64_t i) { return d.Uint64(i); }
-  bool Double(double v) { return d.Double(v); }
-  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return d.RawNumber(s, n, copy); }
-  bool String(const char* s, rapidjson::SizeType n, bool copy) { return d.String(s, n, copy); }
-  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return d.Key(s, n, copy); }
-  bool StartObject() { return ++depth <= kMostNesting && d.StartObject(); }
-  bool EndObject(rapidjson::SizeType n) { --depth; return d.EndObject(n); }
-  bool StartArray() { return ++depth <= kMostNesting && d.StartArray(); }
-  bool EndArray(rapidjson::SizeType n) { --depth; return d.EndArray(n); }
-};
-
-// Parsed in place, in a copy: texts are read where they lie, not copied out.
-// Texts must be UTF-8, which a file of plain ASCII (the usual save) is without
-// a check. The text holds no NUL. Empty when well formed; otherwise why not,
-// with where in `at`.
-std::string parseSave(std::string_view text, std::string& inPlace, rapidjson::Document& document, std::size_t& at) {
-  inPlace.assign(text);
-  // The parser reads sixteen aligned characters at a time: those past the
-  // end lie in the buffer too.
-  inPlace.append(16, '\0');
-  std::uint64_t high = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    high |= word;
-  }
-  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
-  rapidjson::ParseResult result;
-  NestingBound bound{document};
-  auto parse = [&](rapidjson::Document&) {
-    rapidjson::InsituStringStream in(inPlace.data());
-    rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag;
-    result = (high & 0x8080808080808080ull) == 0
-                 ? reader.Parse<kFlags>(in, bound)
-                 : reader.Parse<kFlags | rapidjson::kParseValidateEncodingFlag>(in, bound);
-    return !result.IsError();
-  };
-  document.Populate(parse);
-  if (result.Code() == rapidjson::kParseErrorTermination && bound.depth > kMostNesting) {
-    // Deeper than a save goes: read step by step, for the reading to refuse
-    // by the field where the file went wrong.
-    inPlace.assign(text);
-    inPlace.append(16, '\0');
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
-    document.ParseInsitu<kFlags | rapidjson::kParseValidateEncodingFlag>(inPlace.data());
-    result = document;
-  }
-  if (!result.IsError()) return {};
-  at = result.Offset();
-  return rapidjson::GetParseError_En(result.Code());
-}
-
 // The file a save path names: relative ones lie in the save folder.
 std::string fileOf(const detail::Engine& e, const std::string& path) {
   if (e.saveFolder.empty() || std::filesystem::path(path).is_absolute()) return path;
@@ -706,36 +636,19 @@ Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
   std::uint64_t nextSeq = 1;
   {
     // Kept from one resume to the next on this thread: parsing then allocates
-    // little. The document's block ends before the game's callbacks run (they
-    // may resume again).
-    thread_local std::string inPlace;
-    thread_local std::vector<char> pool(std::size_t{1} << 18);
-    rapidjson::MemoryPoolAllocator<> allocator(pool.data(), pool.size());
-    rapidjson::Document document(&allocator);
-    auto malformed = [&](std::size_t at, const std::string& why) {
-      at = std::min(at, text.size());
-      const std::string_view before = text.substr(0, at);
-      const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-      const std::size_t lineStart = before.rfind('\n');
-      const std::size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-      return refuse("not a well-formed save file: line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": " + why);
-    };
-    // The parser would take a NUL for the end of the text and ignore what follows.
-    if (const void* nul = std::memchr(text.data(), 0, text.size())) {
-      return malformed(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()), "a NUL character");
-    }
-    std::size_t at = 0;
-    if (std::string why = parseSave(text, inPlace, document, at); !why.empty()) return malformed(at, why);
+    // little. Its fields are read only in this block, before the game's
+    // callbacks run (they may resume again).
+    thread_local save::Document document;
+    if (std::string why = document.parse(text); !why.empty()) return refuse("not a well-formed save file: " + why);
     try {
-      const Field j = Field::root(document);
-      if (!document.IsObject() || !j.has("format") || !document["format"].IsString() ||
-          std::string_view(document["format"].GetString(), document["format"].GetStringLength()) != kFormat) {
+      const Field j = document.root();
+      if (!j.has("format") || !j.at("format").isText() || j.at("format").text() != kFormat) {
         return refuse("not a save game");
       }
-      (void)j.at("version");  // refused, naming it, when missing
-      if (const rapidjson::Value& v = document["version"]; !v.IsInt64() || v.GetInt64() != kVersion) {
-        const std::string shown = v.IsInt64() ? std::to_string(v.GetInt64()) : "of no number";
+      const Field version = j.at("version");  // refused, naming it, when missing
+      if (!version.isWhole() || version.wholeNumber(LLONG_MIN, LLONG_MAX) != kVersion) {
+        const std::string shown =
+            version.isWhole() ? std::to_string(version.wholeNumber(LLONG_MIN, LLONG_MAX)) : "of no number";
         return refuse("save format version " + shown + ", this build reads " + std::to_string(kVersion));
       }
       const std::string map = j.at("map").text();
