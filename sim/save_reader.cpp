@@ -198,6 +198,7 @@ Field Field::at(std::string_view key) const {
 bool Field::has(std::string_view key) const {
   if (!node_.is_object()) return false;
   const dom::object record = node_.get_object().value_unsafe();
+  if (hasNextKey_ && nextKey_ != record.end() && nextKey_.key_equals(key)) return true;
   for (dom::object::iterator it = record.begin(); it != record.end(); ++it)
     if (it.key_equals(key)) return true;
   return false;
