@@ -3,8 +3,9 @@
 # Quick when everything is present; runs apt-get update before it installs.
 set -euo pipefail
 
-packages=(g++ cmake make libboost-context-dev nlohmann-json3-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev)
+packages=(g++ cmake make nlohmann-json3-dev libcli11-dev
+          libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+          libsimdjson-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -24,6 +24,7 @@
 #include "engine/script_manager.h"
 #include "sim/format.h"
 #include "sim/journal.h"
+#include "sim/random.h"
 #include "sim/scheduler.h"
 #include "sim/triggers.h"
 #include "sim/world.h"
@@ -207,7 +208,7 @@ class Engine final : public engine::ScriptManager,
   Triggers triggers;
   Journal journal;
   Scheduler scheduler;
-  std::mt19937 rng;
+  RandomSource rng;
   unsigned seed = 0;
   std::unique_ptr<engine::MapScript> script;
   engine::MapRegistry::Factory factory;

@@ -3,13 +3,12 @@
 // bad file changes nothing.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <tuple>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "shared/constants.h"
 #include "sim/engine.h"
@@ -528,9 +527,15 @@ Outcome Simulator::saveGame(const std::string& path, std::string& text, bool toF
   o.field("map", e.mapName);
   o.field("clock", e.scheduler.now());
   o.field("nextSeq", static_cast<unsigned long long>(e.scheduler.nextSeq()));
-  std::ostringstream rng;
-  rng << e.rng;
-  o.field("rng", rng.str());
+  if (e.rng.compact()) {
+    o.key("rng");
+    o.beginObject();
+    o.field("seed", static_cast<unsigned long long>(e.rng.seedValue()));
+    o.field("draws", static_cast<unsigned long long>(e.rng.draws()));
+    o.endObject();
+  } else {
+    o.field("rng", e.rng.words());
+  }
   o.key("world");
   writeWorld(o, e.world);
   o.key("triggers");
@@ -626,87 +631,86 @@ Outcome Simulator::resumeGame(const std::string& path, std::string_view text) {
   std::vector<ScheduledStart> scheduled;
   std::vector<std::pair<int, std::string>> turnCalls;
   std::map<int, int> forms;
-  std::mt19937 rng;
+  RandomSource rng;
   double clock = 0;
   std::uint64_t nextSeq = 1;
-  // Iterative, so that no nesting in the file runs out of stack; texts must be UTF-8.
-  rapidjson::Document document;
-  document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
-  if (document.HasParseError()) {
-    const std::size_t at = std::min(document.GetErrorOffset(), text.size());
-    const std::string_view before = text.substr(0, at);
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t lineStart = before.rfind('\n');
-    const std::size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    return refuse("not a well-formed save file: line " + std::to_string(line) + ", column " + std::to_string(column) +
-                  ": " + rapidjson::GetParseError_En(document.GetParseError()));
-  }
-  try {
-    const Field j = Field::root(document);
-    if (!document.IsObject() || !j.has("format") || !document["format"].IsString() ||
-        std::string_view(document["format"].GetString(), document["format"].GetStringLength()) != kFormat) {
-      return refuse("not a save game");
-    }
-    (void)j.at("version");  // refused, naming it, when missing
-    if (const rapidjson::Value& v = document["version"]; !v.IsInt64() || v.GetInt64() != kVersion) {
-      const std::string shown = v.IsInt64() ? std::to_string(v.GetInt64()) : "of no number";
-      return refuse("save format version " + shown + ", this build reads " + std::to_string(kVersion));
-    }
-    const std::string map = j.at("map").text();
-    if (map != e.mapName) return refuse("a save of map '" + map + "', not of '" + e.mapName + "'");
-    world = worldFrom(j.at("world"));
-    j.at("triggers").forEach([&](const Field& t) {
-      Registration r;
-      const std::string kind = t.at("kind").text();
-      if (!triggerKindByName(kind, r.kind)) t.at("kind").refuse("unknown trigger kind '" + kind + "'");
-      const Field filters = t.at("filters");
-      filters.sizeExactly(static_cast<std::size_t>(filterCount(r.kind)));
-      for (int f : filters.integers()) r.filters[static_cast<std::size_t>(r.filterCount++)] = f;
-      if (const Field flag = t.at("flag"); !flag.isNull()) {
-        r.hasFlag = true;
-        r.flag = flag.boolean();
+  {
+    // Kept from one resume to the next on this thread: parsing then allocates
+    // little. Its fields are read only in this block, before the game's
+    // callbacks run (they may resume again).
+    thread_local save::Document document;
+    if (std::string why = document.parse(text); !why.empty()) return refuse("not a well-formed save file: " + why);
+    try {
+      const Field j = document.root();
+      if (!j.has("format") || !j.at("format").isText() || j.at("format").text() != kFormat) {
+        return refuse("not a save game");
       }
-      r.callback = t.at("callback").text();
-      r.triggerId = t.at("id").text();
-      regs.push_back(std::move(r));
-    });
-    const Field areaField = j.at("areas");
-    for (std::string_view id : areaField.keys()) areas[std::string(id)] = tilesFrom(areaField.at(id));
-    // Sequence numbers order the pending calls and are given from nextSeq up.
-    nextSeq = j.at("nextSeq").count(1, std::uint64_t{1} << 62);
-    std::set<std::uint64_t> seqs;
-    j.at("scheduled").forEach([&](const Field& s) {
-      ScheduledStart start;
-      start.time = s.at("time").number(0);
-      start.seq = s.at("seq").count(1, std::uint64_t{1} << 62);
-      if (start.seq >= nextSeq) {
-        s.at("seq").refuse(std::to_string(start.seq) + " is at or above nextSeq " + std::to_string(nextSeq) +
-                           " (numbers would be given again)");
+      const Field version = j.at("version");  // refused, naming it, when missing
+      if (!version.isWhole() || version.wholeNumber(LLONG_MIN, LLONG_MAX) != kVersion) {
+        const std::string shown =
+            version.isWhole() ? std::to_string(version.wholeNumber(LLONG_MIN, LLONG_MAX)) : "of no number";
+        return refuse("save format version " + shown + ", this build reads " + std::to_string(kVersion));
       }
-      if (!seqs.insert(start.seq).second) s.at("seq").refuse("two pending calls of sequence number " + std::to_string(start.seq));
-      start.name = s.at("name").text();
-      start.origin = s.at("origin").text();
-      scheduled.push_back(std::move(start));
-    });
-    j.at("turnCalls").forEach([&](const Field& c) {
-      c.sizeExactly(2);
-      turnCalls.emplace_back(c[0].integer(), c[1].text());
-    });
-    j.at("forms").forEach([&](const Field& f) {
-      f.sizeExactly(2);
-      const int a = f[0].integer(), b = f[1].integer();
-      checkTemplate(f[0], a, false);
-      checkTemplate(f[1], b, false);
-      forms[a] = b;
-    });
-    std::istringstream rs(j.at("rng").text());
-    rs >> rng;
-    if (!rs) j.at("rng").refuse("not a random state");
-    clock = j.at("clock").number(0, kMaxClock);
-  } catch (const save::Refusal& ex) {
-    return refuse(ex.what());
-  } catch (const std::exception& ex) {
-    return refuse(std::string("cannot be read: ") + ex.what());
+      const std::string map = j.at("map").text();
+      if (map != e.mapName) return refuse("a save of map '" + map + "', not of '" + e.mapName + "'");
+      world = worldFrom(j.at("world"));
+      j.at("triggers").forEach([&](const Field& t) {
+        Registration r;
+        const std::string kind = t.at("kind").text();
+        if (!triggerKindByName(kind, r.kind)) t.at("kind").refuse("unknown trigger kind '" + kind + "'");
+        const Field filters = t.at("filters");
+        filters.sizeExactly(static_cast<std::size_t>(filterCount(r.kind)));
+        for (int f : filters.integers()) r.filters[static_cast<std::size_t>(r.filterCount++)] = f;
+        if (const Field flag = t.at("flag"); !flag.isNull()) {
+          r.hasFlag = true;
+          r.flag = flag.boolean();
+        }
+        r.callback = t.at("callback").text();
+        r.triggerId = t.at("id").text();
+        regs.push_back(std::move(r));
+      });
+      const Field areaField = j.at("areas");
+      for (std::string_view id : areaField.keys()) areas[std::string(id)] = tilesFrom(areaField.at(id));
+      // Sequence numbers order the pending calls and are given from nextSeq up.
+      nextSeq = j.at("nextSeq").count(1, std::uint64_t{1} << 62);
+      std::set<std::uint64_t> seqs;
+      j.at("scheduled").forEach([&](const Field& s) {
+        ScheduledStart start;
+        start.time = s.at("time").number(0);
+        start.seq = s.at("seq").count(1, std::uint64_t{1} << 62);
+        if (start.seq >= nextSeq) {
+          s.at("seq").refuse(std::to_string(start.seq) + " is at or above nextSeq " + std::to_string(nextSeq) +
+                             " (numbers would be given again)");
+        }
+        if (!seqs.insert(start.seq).second) s.at("seq").refuse("two pending calls of sequence number " + std::to_string(start.seq));
+        start.name = s.at("name").text();
+        start.origin = s.at("origin").text();
+        scheduled.push_back(std::move(start));
+      });
+      j.at("turnCalls").forEach([&](const Field& c) {
+        c.sizeExactly(2);
+        turnCalls.emplace_back(c[0].integer(), c[1].text());
+      });
+      j.at("forms").forEach([&](const Field& f) {
+        f.sizeExactly(2);
+        const int a = f[0].integer(), b = f[1].integer();
+        checkTemplate(f[0], a, false);
+        checkTemplate(f[1], b, false);
+        forms[a] = b;
+      });
+      // The seed and the draws since; older saves hold the generator's words.
+      if (const Field r = j.at("rng"); r.isText()) {
+        if (!rng.restoreWords(r.text())) r.refuse("not a random state");
+      } else {
+        rng.replay(static_cast<RandomSource::result_type>(r.at("seed").count(0, RandomSource::max())),
+                   r.at("draws").count(0, RandomSource::kMostDrawsReplayed));
+      }
+      clock = j.at("clock").number(0, kMaxClock);
+    } catch (const save::Refusal& ex) {
+      return refuse(ex.what());
+    } catch (const std::exception& ex) {
+      return refuse(std::string("cannot be read: ") + ex.what());
+    }
   }
 
   std::unique_ptr<engine::MapScript> fresh = e.factory(interfaces());

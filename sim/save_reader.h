@@ -1,7 +1,9 @@
 // Reading a save game field by field. Each read states the kind and the range
 // of the value it takes, and a refusal names the field's path in the file:
 //
-//   save::Field world = save::Field::root(document).at("world");
+//   save::Document document;
+//   if (std::string why = document.parse(text); !why.empty()) ...  // "line 3, column 5: ..."
+//   save::Field world = document.root().at("world");
 //   int width = world.at("width").integer(1, kMaxMapSide);
 //   // throws save::Refusal("world.width: 5000 is out of range (1 to 4096)")
 //
@@ -18,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include <rapidjson/fwd.h>
+#include <simdjson.h>
 
 namespace sim::save {
 
@@ -28,11 +30,26 @@ class Refusal : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class Field;
+
+// A save's text parsed. Kept from one parse to the next, it allocates little;
+// its fields are good until the next parse.
+class Document {
+ public:
+  // Empty when the text is well-formed JSON; otherwise why not, from the line
+  // and column where that can be told ("line 3, column 5: a NUL character").
+  std::string parse(std::string_view text);
+  // The whole document; its fields are named from the top ("world.width").
+  Field root() const;
+
+ private:
+  std::string padded_;  // the text and the parser's padding after it
+  simdjson::dom::parser parser_;
+  simdjson::dom::element root_;
+};
+
 class Field {
  public:
-  // The whole document; its fields are named from the top ("world.width").
-  static Field root(const rapidjson::Value& document);
-
   // A key the record must have. The key must outlive the field: a literal,
   // or a key from keys().
   Field at(std::string_view key) const;
@@ -47,6 +64,9 @@ class Field {
   std::vector<std::string_view> keys() const;
 
   bool isNull() const;
+  bool isText() const;
+  // A whole number a long long holds.
+  bool isWhole() const;
   // A whole number within [low, high]: 2^32 + 5 is out of range, never 5.
   int integer(long long low = INT_MIN, long long high = INT_MAX) const;
   long long wholeNumber(long long low, long long high) const;
@@ -71,19 +91,29 @@ class Field {
 
  private:
   struct Step {
-    const char* key = nullptr;  // nullptr: an index
-    std::uint32_t keySize = 0;
-    std::uint32_t index = 0;
+    const char* key;  // nullptr: an index
+    std::uint32_t keySize;
+    std::uint32_t index;
   };
   static constexpr int kDepth = 7;  // deeper paths than the format's are shortened
 
-  Field child(const rapidjson::Value* node, Step step) const;
+  friend class Document;
+  Field child(simdjson::dom::element node, Step step) const;
   // The value as written, shortened, for messages.
   std::string shown() const;
   [[noreturn]] void expected(std::string_view what) const;
 
-  const rapidjson::Value* node_ = nullptr;
-  Step steps_[kDepth];
+  simdjson::dom::element node_;
+  // Where the next key is looked for first: a record is mostly read in the
+  // order it was written.
+  mutable simdjson::dom::object::iterator nextKey_;
+  mutable bool hasNextKey_ = false;
+  // Where the last element read lies: a list is mostly read in order, and
+  // the parser finds an element only by walking to it.
+  mutable simdjson::dom::array::iterator cursor_;
+  mutable std::size_t cursorIndex_ = 0;
+  mutable bool hasCursor_ = false;
+  Step steps_[kDepth];  // the first depth_ are set
   int depth_ = 0;
   bool elided_ = false;
 };

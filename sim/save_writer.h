@@ -2,9 +2,11 @@
 // one space per level, short lists of plain values kept on one line.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,7 +19,8 @@ namespace sim::save {
 
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  // Writes one record or list after what `out` holds; `out` is whole once it is closed.
+  explicit Writer(std::string& out) : out_(out), used_(out.size()) {}
 
   void beginObject() { open('{', false); }
   void endObject() { close('}'); }
@@ -28,13 +31,12 @@ class Writer {
   void key(std::string_view k) {
     element();
     frames_.back().key = k;
-    string(k);
-    out_ += ": ";
+    string(k, ": ");
     keyed_ = true;
   }
 
-  void value(std::nullptr_t) { element(); out_ += "null"; }
-  void value(bool b) { element(); out_ += b ? "true" : "false"; }
+  void value(std::nullptr_t) { element(); put("null"); }
+  void value(bool b) { element(); put(b ? std::string_view("true") : std::string_view("false")); }
   void value(int v) { integer(v); }
   void value(long long v) { integer(v); }
   void value(unsigned long long v) { integer(v); }
@@ -44,15 +46,15 @@ class Writer {
     // JSON has no infinity nor NaN: written as null, and the first one named for the refusal.
     if (!std::isfinite(v)) {
       if (nonFinite_.empty()) nonFinite_ = path();
-      out_ += "null";
+      put("null");
       return;
     }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    out_ += text;
+    char* at = room(32 + 2);
+    const std::size_t n = static_cast<std::size_t>(std::to_chars(at, at + 32, v).ptr - at);
     // Kept a number of its kind when read back by a person.
-    if (text.find_first_of(".e") == std::string_view::npos) out_ += ".0";
+    const bool whole = std::string_view(at, n).find_first_of(".e") == std::string_view::npos;
+    if (whole) std::memcpy(at + n, ".0", 2);
+    used_ += n + (whole ? 2 : 0);
   }
   void value(std::string_view s) { element(); string(s); }
   void value(const std::string& s) { value(std::string_view(s)); }
@@ -100,11 +102,28 @@ class Writer {
     std::string_view key;
   };
 
+  // The text is written into out_ beyond used_, grown ahead, and cut to what
+  // was written when the outermost record or list closes.
+  char* room(std::size_t n) {
+    if (used_ + n > out_.size()) [[unlikely]] widen(n);
+    return out_.data() + used_;
+  }
+  [[gnu::noinline]] void widen(std::size_t n) { out_.resize(std::max(out_.size() * 2, used_ + n + 1024)); }
+  void put(std::string_view text) {
+    if (text.empty()) return;  // its data may be null
+    std::memcpy(room(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+
   template <class T>
   void integer(T v) {
     element();
-    char buffer[24];
-    out_.append(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, v).ptr - buffer));
+    char* at = room(24);
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + 24, v).ptr - at);
   }
   template <class C>
   void line(const C& c) {
@@ -120,47 +139,88 @@ class Writer {
     }
     if (frames_.empty()) return;
     Frame& f = frames_.back();
-    if (f.count++ > 0) out_ += f.oneLine ? ", " : ",";
-    if (!f.oneLine) newline(frames_.size());
+    if (f.oneLine) {
+      if (f.count++ > 0) put(", ");
+      return;
+    }
+    // A comma after the element before, then the new line and its indent, in one step.
+    const std::size_t comma = f.count++ > 0 ? 1 : 0;
+    newline(frames_.size(), comma);
   }
   void open(char bracket, bool oneLine) {
     element();
-    out_ += bracket;
+    put(bracket);
     frames_.push_back({bracket == '[', oneLine || (!frames_.empty() && frames_.back().oneLine), 0, {}});
   }
   void close(char bracket) {
     const Frame f = frames_.back();
     frames_.pop_back();
-    if (f.count > 0 && !f.oneLine) newline(frames_.size());
-    out_ += bracket;
+    if (f.count > 0 && !f.oneLine) newline(frames_.size(), 0);
+    put(bracket);
+    if (frames_.empty()) out_.resize(used_);
   }
-  void newline(std::size_t depth) {
-    out_ += '\n';
-    out_.append(depth, ' ');
+  void newline(std::size_t depth, std::size_t comma) {
+    // Sixteen spaces stored at once, of which the indent keeps `depth`.
+    static constexpr char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    char* at = room(comma + 1 + std::max<std::size_t>(depth, sizeof kSpaces));
+    if (comma) *at++ = ',';
+    *at++ = '\n';
+    if (depth <= sizeof kSpaces) std::memcpy(at, kSpaces, sizeof kSpaces);
+    else std::memset(at, ' ', depth);
+    used_ += comma + 1 + depth;
   }
-  void string(std::string_view s) {
-    out_ += '"';
+  // How many characters from the start need no escape: eight at a time, as
+  // texts mostly need none.
+  static std::size_t plainPrefix(std::string_view s) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHighs;  // a byte below 0x20
+      if (control | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\'))) break;
+    }
+    while (i < s.size() && s[i] != '"' && s[i] != '\\' && static_cast<unsigned char>(s[i]) >= 0x20) ++i;
+    return i;
+  }
+  // The text quoted, then `after`.
+  void string(std::string_view s, std::string_view after = {}) {
+    const std::size_t plain = plainPrefix(s);
+    if (plain == s.size()) {
+      char* at = room(s.size() + 2 + after.size());
+      *at++ = '"';
+      if (!s.empty()) std::memcpy(at, s.data(), s.size());
+      at += s.size();
+      *at++ = '"';
+      if (!after.empty()) std::memcpy(at, after.data(), after.size());
+      used_ += s.size() + 2 + after.size();
+      return;
+    }
+    put('"');
     // Plain runs copied whole; only quotes, backslashes and control characters escaped.
     std::size_t from = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = plain; i < s.size(); ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c != '"' && c != '\\' && c >= 0x20) continue;
-      out_.append(s.data() + from, i - from);
+      put(s.substr(from, i - from));
       from = i + 1;
       static constexpr char kHex[] = "0123456789abcdef";
       switch (c) {
-        case '"': out_ += "\\\""; break;
-        case '\\': out_ += "\\\\"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\t': out_ += "\\t"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\b': out_ += "\\b"; break;
-        case '\f': out_ += "\\f"; break;
-        default: out_ += "\\u00"; out_ += kHex[c >> 4]; out_ += kHex[c & 15];
+        case '"': put("\\\""); break;
+        case '\\': put("\\\\"); break;
+        case '\n': put("\\n"); break;
+        case '\t': put("\\t"); break;
+        case '\r': put("\\r"); break;
+        case '\b': put("\\b"); break;
+        case '\f': put("\\f"); break;
+        default: put("\\u00"); put(kHex[c >> 4]); put(kHex[c & 15]);
       }
     }
-    out_.append(s.data() + from, s.size() - from);
-    out_ += '"';
+    put(s.substr(from));
+    put('"');
+    put(after);
   }
   std::string path() const {
     std::string p;
@@ -176,6 +236,7 @@ class Writer {
   }
 
   std::string& out_;
+  std::size_t used_;  // what out_ holds of the text
   std::vector<Frame> frames_;
   bool keyed_ = false;  // a key was written: its value follows on the same line
   std::string nonFinite_;

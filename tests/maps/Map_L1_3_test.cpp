@@ -263,11 +263,11 @@ TEST_F(MapL1_3Test, BothAirfieldsSendAWaveAtTheComputersFirstTurn) {
     EXPECT_EQ(orders[1].radius, 3);
     EXPECT_EQ(orders[1].flags, std::set<int>{AiOrderFlag::FLAG_KILL_ALL_AT_WAY});
   }
-  const auto south = sim.journal().find("SOUTH SPAWNED!");
-  const auto north = sim.journal().find("NORTH SPAWNED!");
-  ASSERT_EQ(south.size(), 1u);
-  ASSERT_EQ(north.size(), 1u);
-  EXPECT_LT(south.front(), north.front());
+  // By place in the journal: entries' addresses say nothing of their order.
+  const std::string journal = sim.journal().text();
+  ASSERT_EQ(sim.journal().count("SOUTH SPAWNED!"), 1u);
+  ASSERT_EQ(sim.journal().count("NORTH SPAWNED!"), 1u);
+  EXPECT_LT(journal.find("SOUTH SPAWNED!"), journal.find("NORTH SPAWNED!"));
 }
 
 // A new wave leaves only once both planes of the last are down, and only at a

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <unistd.h>
 
 #include "shared/constants.h"
@@ -103,6 +105,8 @@ TEST_P(BadSave, IsRefusedWithAMessageAndChangesNothing) {
   if (std::string(c.name) == "OtherMap") bad = text.replace(text.find("ProbeMap"), 8, "Map_L1_1");
   if (std::string(c.name) == "OtherVersion") bad = text.replace(text.find("\"version\": 1"), 12, "\"version\": 9");
   if (std::string(c.name) == "MissingField") bad = text.replace(text.find("\"nextUnitId\""), 12, "\"nextUnitXX\"");
+  if (std::string(c.name) == "NulAfterTheEnd") bad = text + std::string("\0{}", 3);
+  if (std::string(c.name) == "TextNotUtf8") bad = text.replace(text.find("ProbeMap"), 8, "Probe\xff\xfe" "ap");
   std::string badPath = tempPath(c.name);
   if (c.text || bad != "") {
     std::ofstream out(badPath);
@@ -124,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"OtherMap", nullptr, "a save of map 'Map_L1_1'"},
                       BadFile{"OtherVersion", nullptr, "version 9"},
                       BadFile{"MissingField", nullptr, "nextUnitId"},
+                      BadFile{"NulAfterTheEnd", nullptr, "a NUL character"},
+                      BadFile{"TextNotUtf8", nullptr, "Invalid encoding"},
                       BadFile{"NoFile", nullptr, "cannot read"}),
     test_support::ByName());
 
@@ -181,6 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
         MeaninglessFile{"NextUnitIdInUse", [](nlohmann::json& s) { s["world"]["nextUnitId"] = 2; },
                         "world.nextUnitId"},
         MeaninglessFile{"NegativeClock", [](nlohmann::json& s) { s["clock"] = -1.5; }, "clock"},
+        MeaninglessFile{"RandomDrawsPastTheReplay",
+                        [](nlohmann::json& s) { s["rng"]["draws"] = (1ull << 20) + 1; }, "rng.draws"},
+        MeaninglessFile{"RandomSeedPast32Bits", [](nlohmann::json& s) { s["rng"]["seed"] = 1ull << 32; },
+                        "rng.seed"},
+        MeaninglessFile{"RandomNeitherRecordNorWords", [](nlohmann::json& s) { s["rng"] = 5; }, "rng"},
+        MeaninglessFile{"RandomWordsCut", [](nlohmann::json& s) { s["rng"] = "5 4 3"; }, "rng"},
         MeaninglessFile{"NegativeTurn",
                         [](nlohmann::json& s) {
                           s["world"]["turn"] = -2;
@@ -411,6 +423,53 @@ TEST_F(SaveTest, SavedToTextIsTheFileAndResumesAsIt) {
   EXPECT_EQ(sim.gold(0), 1500);
   ASSERT_TRUE(sim.saveToText("held/again.save", text));
   EXPECT_EQ(text, file);  // nothing lost on the way through memory
+}
+
+// The random source goes on through a save as if there had been none: from the
+// seed and the draws made, from the generator's words in an older save, and
+// from its words again once drawn past what a save replays.
+TEST_F(SaveTest, TheRandomSourceGoesOnThroughASave) {
+  struct Case {
+    const char* name;
+    int drawsBefore;
+    bool olderSave;
+  };
+  for (const Case c : {Case{"seed and draws", 5, false}, Case{"none drawn", 0, false}, Case{"older save", 5, true}}) {
+    SCOPED_TRACE(c.name);
+    sim::Simulator game;
+    game.setMapSize(20, 20);
+    game.setSeed(7);
+    ProbeScript::setup = nullptr;
+    game.load<ProbeScript>();
+    game.startGame();
+    engine::ScriptManager& sm = game.interfaces().scriptManager;
+    std::vector<int> got;
+    for (int i = 0; i < c.drawsBefore; ++i) got.push_back(sm.randomInt(1, 1000));
+    std::string text;
+    ASSERT_TRUE(game.saveToText("game.save", text));
+    if (c.olderSave) {
+      // The words of the same generator, as older builds wrote them.
+      std::mt19937 g(7);
+      for (int i = 0; i < c.drawsBefore; ++i) std::uniform_int_distribution<int>(1, 1000)(g);
+      std::ostringstream words;
+      words << g;
+      nlohmann::json save = nlohmann::json::parse(text);
+      ASSERT_TRUE(save["rng"].is_object());
+      save["rng"] = words.str();
+      text = save.dump(1);
+    }
+    sim::Outcome resumed = game.resumeFromText("game.save", text);
+    ASSERT_TRUE(resumed) << resumed.error;
+    for (int i = 0; i < 3; ++i) got.push_back(sm.randomInt(1, 1000));
+
+    std::mt19937 unbroken(7);
+    std::vector<int> expected;
+    for (int i = 0; i < c.drawsBefore + 3; ++i) expected.push_back(std::uniform_int_distribution<int>(1, 1000)(unbroken));
+    EXPECT_EQ(got, expected);
+    // A source restored from words is saved as words.
+    ASSERT_TRUE(game.saveToText("game.save", text));
+    EXPECT_EQ(nlohmann::json::parse(text)["rng"].is_string(), c.olderSave);
+  }
 }
 
 TEST_F(SaveTest, AFailedSaveLeavesNoFile) {

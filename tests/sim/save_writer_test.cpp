@@ -6,8 +6,6 @@
 #include <limits>
 #include <string>
 
-#include <rapidjson/document.h>
-
 #include "sim/save_reader.h"
 #include "sim/save_writer.h"
 
@@ -33,10 +31,9 @@ TEST(SaveWriter, TextsAndNumbersReadBackAsWritten) {
   w.endObject();
   ASSERT_TRUE(w.nonFinite().empty());
 
-  rapidjson::Document doc;
-  doc.Parse(out.data(), out.size());
-  ASSERT_FALSE(doc.HasParseError()) << out;
-  const sim::save::Field root = sim::save::Field::root(doc);
+  sim::save::Document doc;
+  ASSERT_EQ(doc.parse(out), "") << out;
+  const sim::save::Field root = doc.root();
   for (std::size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(root.at("texts")[i].text(), texts[i]) << i;
   for (std::size_t i = 0; i < std::size(numbers); ++i) EXPECT_EQ(root.at("numbers")[i].number(), numbers[i]) << i;
   EXPECT_EQ(root.at("big").count(0, ~std::uint64_t{0}), ~std::uint64_t{0});
