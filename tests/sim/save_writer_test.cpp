@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "sim/save_reader.h"
 #include "sim/save_writer.h"
@@ -40,6 +41,29 @@ TEST(SaveWriter, TextsAndNumbersReadBackAsWritten) {
   EXPECT_EQ(root.at("low").integer(), -2147483647 - 1);
   // A number stays a number of its kind: 30.0 is not read as a whole number.
   EXPECT_THROW(root.at("numbers")[2].integer(), sim::save::Refusal);
+}
+
+// Texts are checked several characters at a time: a character to escape is
+// found at any place, in texts of any length.
+TEST(SaveWriter, ACharacterToEscapeIsFoundAtAnyPlace) {
+  std::vector<std::string> texts;
+  for (std::size_t length = 1; length <= 20; ++length)
+    for (std::size_t at = 0; at < length; ++at)
+      for (char c : {'"', '\\', '\n', '\x01'}) {
+        std::string t(length, 'a');
+        t[at] = c;
+        texts.push_back(t);
+      }
+  std::string out;
+  sim::save::Writer w(out);
+  w.beginArray();
+  for (const std::string& t : texts) w.value(t);
+  w.endArray();
+  sim::save::Document doc;
+  ASSERT_EQ(doc.parse(out), "");
+  const sim::save::Field root = doc.root();
+  ASSERT_EQ(root.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(root[i].text(), texts[i]) << i;
 }
 
 TEST(SaveWriter, TheFirstNumberNotFiniteIsNamedAndWrittenAsNull) {
