@@ -50,6 +50,15 @@ class Writer {
       return;
     }
     char* at = room(32 + 2);
+    // Whole numbers below 10^5 are their digits in the shortest form too
+    // (the form with an exponent is no shorter); -0 is not.
+    if (v == std::trunc(v) && std::abs(v) < 1e5 && !(v == 0 && std::signbit(v))) {
+      const std::size_t n =
+          static_cast<std::size_t>(std::to_chars(at, at + 32, static_cast<int>(v)).ptr - at);
+      std::memcpy(at + n, ".0", 2);
+      used_ += n + 2;
+      return;
+    }
     const std::size_t n = static_cast<std::size_t>(std::to_chars(at, at + 32, v).ptr - at);
     // Kept a number of its kind when read back by a person.
     const bool whole = std::string_view(at, n).find_first_of(".e") == std::string_view::npos;

@@ -66,6 +66,22 @@ TEST(SaveWriter, ACharacterToEscapeIsFoundAtAnyPlace) {
   for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(root[i].text(), texts[i]) << i;
 }
 
+// A number is written in its shortest form, kept a number of its kind.
+TEST(SaveWriter, NumbersAreWrittenInTheirShortestForm) {
+  const std::pair<double, const char*> cases[] = {
+      {0.0, "0.0"},         {-0.0, "-0.0"},       {4.0, "4.0"},           {-20000.0, "-20000.0"},
+      {99999.0, "99999.0"}, {100000.0, "1e+05"},  {1000000.0, "1e+06"},   {123456.0, "123456.0"},
+      {0.5, "0.5"},         {-1.25, "-1.25"},     {1e300, "1e+300"},      {2.5e-7, "2.5e-07"}};
+  for (const auto& [v, text] : cases) {
+    std::string out;
+    sim::save::Writer w(out);
+    w.beginLine();
+    w.value(v);
+    w.endArray();
+    EXPECT_EQ(out, std::string("[") + text + "]") << v;
+  }
+}
+
 TEST(SaveWriter, TheFirstNumberNotFiniteIsNamedAndWrittenAsNull) {
   std::string out;
   sim::save::Writer w(out);
