@@ -26,8 +26,8 @@ take squad:S (the computer's squad S, as in expect squad). Units the engine
 creates get ids from 1000 up (first-spawn-id N moves that); placed ones take
 ids below it. BUTTON is a number or an InteractionButton/GlobalAbility name,
 optionally +N (REINFORCEMENT+L_INFANTRY_MG). ABILITY is a GlobalAbility name.
-Players are 0 and 1. A relative save FILE lives in the run's own folder; resume
-needs an earlier save of it. Units start with hp 100, ap 4, fuel 100, ammo 100,
+Players are 0 and 1. A relative save FILE is the run's own, held in memory;
+resume needs an earlier save of it. Units start with hp 100, ap 4, fuel 100, ammo 100,
 supply 0, 1 attack per turn unless a template set-up says otherwise; the
 camera starts on 0,0.
 

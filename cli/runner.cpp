@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <system_error>
-#include <unistd.h>
 
 #include "shared/constant_names.h"
 #include "shared/constants.h"
@@ -71,32 +70,6 @@ std::string oneSpaced(std::string_view text) {
   }
   return out;
 }
-
-// A temporary folder for the run's save files, made when the first is
-// written and gone when the run ends.
-class TempDir {
- public:
-  TempDir() = default;
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  // Made on the first call; empty when it cannot be.
-  const fs::path& path() {
-    if (path_.empty() && !tried_) {
-      tried_ = true;
-      std::string pattern = (fs::temp_directory_path() / "mission-sim-XXXXXX").string();
-      if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-    }
-    return path_;
-  }
-
- private:
-  fs::path path_;
-  bool tried_ = false;
-};
 
 // A bad input found while running (a placement the engine refuses, a save
 // file that cannot be resumed): the run stops with status 2.
@@ -398,7 +371,7 @@ class Runner {
       case Op::Cursor: event(c, sim_.controllerSelectTile(c.integer(0), c.integer(1))); break;
       case Op::Release: event(c, sim_.controllerButtonReleased(c.integer(0))); break;
       case Op::Save: {
-        sim::Outcome o = sim_.save(savePath(c.text(0)));
+        sim::Outcome o = save(c.text(0));
         if (!o) impossible(c, o.error);
         else if (o.droppedWaits > 0 && !options_.quiet)
           out_ << where(c.line) << "the save left out " << o.droppedWaits << " waiting call(s)\n";
@@ -409,7 +382,7 @@ class Runner {
         // by the run itself, so a failure here is the save's, already reported.
         // What the resumed script writes while it loads counts as after the resume.
         const std::size_t from = sim_.journal().size();
-        if (sim::Outcome o = sim_.resume(savePath(c.text(0))); !o) {
+        if (sim::Outcome o = resume(c.text(0)); !o) {
           impossible(c, o.error);
         } else {
           subtitlesCarried_.clear();
@@ -824,15 +797,22 @@ class Runner {
 
   // ---- Saves -------------------------------------------------------------------------------
 
-  // Relative save names live in the run's own temporary folder (the
-  // simulator's save folder), so a scenario leaves no files behind. Saves are
-  // journaled by the names the scenario gave, not by this run's folder.
-  const std::string& savePath(const std::string& name) {
-    if (fs::path(name).is_absolute() || saveFolderSet_) return name;
-    if (temp_.path().empty()) throw BadInput{"mission-sim: cannot create a temporary folder for save files"};
-    sim_.setSaveFolder(temp_.path().string());
-    saveFolderSet_ = true;
-    return name;
+  // Relative save names are the run's own: nothing else can read them, so
+  // they are held in memory and a scenario leaves no files behind. Saves are
+  // journaled by the names the scenario gave, as files are.
+  sim::Outcome save(const std::string& name) {
+    if (fs::path(name).is_absolute()) return sim_.save(name);
+    // A failed save leaves the one made before under the name.
+    std::string text;
+    sim::Outcome o = sim_.saveToText(name, text);
+    if (o) savesHeld_[name] = std::move(text);
+    return o;
+  }
+  sim::Outcome resume(const std::string& name) {
+    if (fs::path(name).is_absolute()) return sim_.resume(name);
+    auto it = savesHeld_.find(name);
+    if (it == savesHeld_.end()) return sim::Outcome::failure("cannot resume from " + name + ": no save of it was made");
+    return sim_.resumeFromText(name, it->second);
   }
 
   // With --resume-each-turn: a turn of player 0 has begun and its save has not been made yet.
@@ -938,8 +918,7 @@ class Runner {
   const RunOptions& options_;
   std::ostream& out_;
   sim::Simulator sim_;
-  TempDir temp_;
-  bool saveFolderSet_ = false;
+  std::map<std::string, std::string> savesHeld_;  // the relative saves, by name
   std::string eachTurnSave_;  // the last save --resume-each-turn made, its buffer kept for the next
   int held_ = 0, failed_ = 0, impossible_ = 0;
   std::size_t scriptErrors_ = 0;
@@ -963,7 +942,7 @@ std::string checkResumes(const Scenario& sc, const std::string& map, const engin
     std::string where = sc.file + ":" + std::to_string(c.line) + ": resume: ";
     if (!fs::path(file).is_absolute()) {
       return where + "no earlier save writes '" + file +
-             "' (a relative save file lives in the run's own folder)";
+             "' (a relative save file is the run's own)";
     }
     sim::Simulator probe;
     sim::Outcome o = probe.loadMap(maps, map);

@@ -9,7 +9,8 @@ void CallbackTable::insert(std::string name,
                            bool keepsArguments) {
   // A later registration under the same name replaces the earlier one, as a
   // script redefining a global function would.
-  auto [it, inserted] = entries_.try_emplace(name, name, invoke, keepsArguments);
+  // Moved in: nothing is taken from the arguments when the name is there already.
+  auto [it, inserted] = entries_.try_emplace(name, name, std::move(invoke), keepsArguments);
   if (!inserted) it->second = Callback(std::move(name), std::move(invoke), keepsArguments);
 }
 

@@ -50,6 +50,15 @@ class Writer {
       return;
     }
     char* at = room(32 + 2);
+    // Whole numbers below 10^5 are their digits in the shortest form too
+    // (the form with an exponent is no shorter); -0 is not.
+    if (v == std::trunc(v) && std::abs(v) < 1e5 && !(v == 0 && std::signbit(v))) {
+      const std::size_t n =
+          static_cast<std::size_t>(std::to_chars(at, at + 32, static_cast<int>(v)).ptr - at);
+      std::memcpy(at + n, ".0", 2);
+      used_ += n + 2;
+      return;
+    }
     const std::size_t n = static_cast<std::size_t>(std::to_chars(at, at + 32, v).ptr - at);
     // Kept a number of its kind when read back by a person.
     const bool whole = std::string_view(at, n).find_first_of(".e") == std::string_view::npos;
@@ -170,25 +179,39 @@ class Writer {
     else std::memset(at, ' ', depth);
     used_ += comma + 1 + depth;
   }
-  // How many characters from the start need no escape: eight at a time, as
-  // texts mostly need none.
-  static std::size_t plainPrefix(std::string_view s) {
+  // Whether no character needs an escape: eight at a time (the last eight,
+  // or two overlapping fours, for the rest), as texts mostly need none.
+  static bool plain(std::string_view s) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
+    auto needs = [&](std::uint64_t w) {
       const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHighs;  // a byte below 0x20
-      if (control | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\'))) break;
+      return (control | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\'))) != 0;
+    };
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    std::uint64_t w;
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        if (needs(w)) return false;
+      }
+      std::memcpy(&w, p + n - 8, 8);
+      return !needs(w);
     }
-    while (i < s.size() && s[i] != '"' && s[i] != '\\' && static_cast<unsigned char>(s[i]) >= 0x20) ++i;
-    return i;
+    if (n >= 4) {
+      std::uint32_t low, high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return !needs(low | (std::uint64_t{high} << 32));
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] == '"' || p[i] == '\\' || static_cast<unsigned char>(p[i]) < 0x20) return false;
+    return true;
   }
   // The text quoted, then `after`.
   void string(std::string_view s, std::string_view after = {}) {
-    const std::size_t plain = plainPrefix(s);
-    if (plain == s.size()) {
+    if (plain(s)) {
       char* at = room(s.size() + 2 + after.size());
       *at++ = '"';
       if (!s.empty()) std::memcpy(at, s.data(), s.size());
@@ -201,7 +224,7 @@ class Writer {
     put('"');
     // Plain runs copied whole; only quotes, backslashes and control characters escaped.
     std::size_t from = 0;
-    for (std::size_t i = plain; i < s.size(); ++i) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c != '"' && c != '\\' && c >= 0x20) continue;
       put(s.substr(from, i - from));
