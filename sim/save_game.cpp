@@ -196,8 +196,6 @@ UnitRecordPtr unitFrom(const Field& f, const std::shared_ptr<std::set<Tile>>& sm
 // What ties the units together: one unit a tile on each layer, and carriers
 // and cargo that name each other (a unit inside another is off the map).
 void checkUnits(const Field& units, const World& w, const std::vector<int>& idAt) {
-  std::map<int, std::size_t> indexOf;
-  for (std::size_t i = 0; i < idAt.size(); ++i) indexOf[idAt[i]] = i;
   std::map<std::tuple<bool, int, int>, int> onTile;
   for (std::size_t i = 0; i < idAt.size(); ++i) {
     const Field f = units[i];

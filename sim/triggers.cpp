@@ -131,7 +131,7 @@ Triggers::Triggers() = default;
 Triggers::~Triggers() = default;
 
 int Triggers::idIndex(std::string_view id) {
-  auto it = idByName_.find(std::string(id));
+  auto it = idByName_.find(id);
   if (it != idByName_.end()) return it->second;
   int index = static_cast<int>(ids_.size());
   ids_.push_back(IdEntry{std::string(id), {}, {}, 0});
@@ -185,12 +185,12 @@ void Triggers::count(const Registration& r, int delta) {
 }
 
 bool Triggers::registered(std::string_view triggerId) const {
-  auto it = idByName_.find(std::string(triggerId));
+  auto it = idByName_.find(triggerId);
   return it != idByName_.end() && !ids_[it->second].regs.empty();
 }
 
 void Triggers::remove(std::string_view triggerId) {
-  auto it = idByName_.find(std::string(triggerId));
+  auto it = idByName_.find(triggerId);
   if (it == idByName_.end()) return;
   IdEntry& entry = ids_[it->second];
   for (auto& reg : entry.regs) {

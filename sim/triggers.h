@@ -194,7 +194,12 @@ class Triggers {
 
   std::array<KindCount, kTriggerKindCount> kinds_{};
   std::vector<IdEntry> ids_;
-  std::unordered_map<std::string, int> idByName_;
+  // Looked up by a view of the name, with no string made for it.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> idByName_;
   detail::BucketIndex buckets_;
   std::unordered_map<std::uint64_t, std::vector<int>> areaIndex_;  // tile -> ids
   std::vector<std::unique_ptr<Registration>> graveyard_;  // removed while dispatching
