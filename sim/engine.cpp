@@ -1,6 +1,7 @@
 #include "sim/engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,10 +37,21 @@ constexpr TemplateName kTemplates[] = {
 #include "shared/units.inc"
 #undef MISSION_UNIT_TEMPLATE
 };
-std::string_view templateName(int templateId) {
+// By id, for a lookup at every unit a save reads; ids are small.
+constexpr int kMostTemplateId = [] {
+  int most = 0;
+  for (const TemplateName& t : kTemplates) most = t.id > most ? t.id : most;
+  return most;
+}();
+constexpr auto kTemplateById = [] {
+  std::array<std::string_view, kMostTemplateId + 1> byId{};
   for (const TemplateName& t : kTemplates)
-    if (t.id == templateId) return t.name;
-  return {};
+    if (t.id >= 0 && byId[static_cast<std::size_t>(t.id)].empty()) byId[static_cast<std::size_t>(t.id)] = t.name;
+  return byId;
+}();
+std::string_view templateName(int templateId) {
+  if (templateId < 0 || templateId > kMostTemplateId) return {};
+  return kTemplateById[static_cast<std::size_t>(templateId)];
 }
 }  // namespace
 

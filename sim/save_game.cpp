@@ -167,6 +167,10 @@ void writeUnit(Writer& w, const UnitRecord& u) {
 }
 
 // A template a unit may be of: known, and a mine template only for a mine.
+bool templateFits(int templateId, bool mine) {
+  return detail::isKnownTemplate(templateId) && detail::isMineTemplate(templateId) == mine;
+}
+
 void checkTemplate(const Field& f, int templateId, bool mine) {
   if (!detail::isKnownTemplate(templateId)) f.refuse(std::to_string(templateId) + " is no known template");
   if (detail::isMineTemplate(templateId) != mine) {
@@ -183,8 +187,9 @@ UnitRecordPtr unitFrom(const Field& f, const std::shared_ptr<std::set<Tile>>& sm
           : readInto(f.at(m.key), (*u).*(m.member), m.low, m.high)),
      ...);
   }, kUnitFields);
-  checkTemplate(f.at("template"), u->templateId, u->mine);
-  if (u->otherForm >= 0) checkTemplate(f.at("otherForm"), u->otherForm, false);
+  // Fields looked up again only to name them in a refusal.
+  if (!templateFits(u->templateId, u->mine)) checkTemplate(f.at("template"), u->templateId, u->mine);
+  if (u->otherForm >= 0 && !templateFits(u->otherForm, false)) checkTemplate(f.at("otherForm"), u->otherForm, false);
   f.at("disabledComponents").forEach([&](const Field& c) {
     c.sizeExactly(2);
     u->disabledComponents.insert({c[0].integer(), c[1].integer()});
