@@ -224,10 +224,13 @@ void Triggers::clear() {
         graveyard_.push_back(std::move(r));
       }
   }
-  ids_.clear();
-  idByName_.clear();
+  // The ids stay known, emptied: a resume registers the same ones again.
+  for (IdEntry& e : ids_) {
+    e.regs.clear();
+    e.area.clear();
+  }
   buckets_.clear();
-  areaIndex_.clear();
+  for (auto& [tile, ids] : areaIndex_) ids.clear();
   kinds_ = {};
   live_ = 0;
 }

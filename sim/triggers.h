@@ -95,10 +95,14 @@ class BucketIndex {
       if (s.key == 0) return nullptr;
     }
   }
+  // Every bucket emptied, the table and the buckets' room kept: a resume
+  // files the same registrations again.
   void clear() {
-    slots_.clear();
+    for (Slot& s : slots_) {
+      s.key = 0;
+      s.bucket.clear();
+    }
     used_ = 0;
-    mask_ = 0;
   }
 
  private:
