@@ -38,7 +38,8 @@ Tile tileFrom(const Field& f) {
 
 std::set<Tile> tilesFrom(const Field& f) {
   std::set<Tile> out;
-  f.forEach([&](const Field& t) { out.insert(tileFrom(t)); });
+  // Written in order: each goes in at the end.
+  f.forEach([&](const Field& t) { out.insert(out.end(), tileFrom(t)); });
   return out;
 }
 

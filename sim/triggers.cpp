@@ -212,7 +212,11 @@ void Triggers::remove(std::string_view triggerId) {
 void Triggers::addAreaTiles(std::string_view triggerId, const std::vector<Tile>& tiles) {
   int index = idIndex(triggerId);
   for (const Tile& t : tiles) {
-    if (ids_[index].area.insert(t).second) areaIndex_[areaKey(t)].push_back(index);
+    // Tiles mostly come in order (a resume gives them so): each goes in at the end.
+    std::set<Tile>& area = ids_[index].area;
+    const std::size_t before = area.size();
+    area.insert(area.end(), t);
+    if (area.size() != before) areaIndex_[areaKey(t)].push_back(index);
   }
 }
 
