@@ -309,7 +309,17 @@ std::string Field::text() const {
 std::vector<int> Field::integers(long long low, long long high) const {
   std::vector<int> out;
   out.reserve(size());
-  forEach([&](const Field& e) { out.push_back(e.integer(low, high)); });
+  // Read straight from the list; a value out of place is refused through its field.
+  low = std::max<long long>(low, INT_MIN);
+  high = std::min<long long>(high, INT_MAX);
+  const dom::array list = node_.get_array().value_unsafe();
+  for (dom::element e : list) {
+    if (e.type() != dom::element_type::INT64) break;
+    const std::int64_t v = e.get_int64().value_unsafe();
+    if (v < low || v > high) break;
+    out.push_back(static_cast<int>(v));
+  }
+  for (std::size_t i = out.size(), n = size(); i < n; ++i) out.push_back((*this)[i].integer(low, high));
   return out;
 }
 

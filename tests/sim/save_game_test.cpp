@@ -298,6 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
         MeaninglessFile{"TriggerOfTooFewFilters",
                         [](nlohmann::json& s) { s["triggers"][1]["filters"] = nlohmann::json::array({10, 10}); },
                         "triggers[1].filters"},
+        MeaninglessFile{"TriggerFilterNotWhole",
+                        [](nlohmann::json& s) { s["triggers"][1]["filters"][2] = 2.5; },
+                        "triggers[1].filters[2]"},
+        MeaninglessFile{"TriggerFilterPast32Bits",
+                        [](nlohmann::json& s) { s["triggers"][1]["filters"][1] = 1ll << 40; },
+                        "triggers[1].filters[1]"},
         MeaninglessFile{"HealthNull", [](nlohmann::json& s) { firstUnit(s)["health"] = nullptr; },
                         "world.units[0].health"}),
     test_support::ByName());
