@@ -24,27 +24,36 @@
 // stop at the call: nothing lies above a task's first frame.
 extern "C" void* sim_fiber_run(void** save, void* top, void (*entry)(void*), void* data) noexcept;
 asm(R"(
-  .text
-  .p2align 4
-  .globl sim_fiber_switch
-  .hidden sim_fiber_switch
-  .type sim_fiber_switch, @function
-sim_fiber_switch:
+  # The registers a call must keep (the System V ABI's), saved on the stack
+  # left and taken back from the stack entered.
+  .macro sim_push_kept
   pushq %rbp
   pushq %rbx
   pushq %r12
   pushq %r13
   pushq %r14
   pushq %r15
-  movq %rsp, (%rdi)
-  movq %rsi, %rsp
-  movq %rdx, %rax
+  .endm
+  .macro sim_pop_kept
   popq %r15
   popq %r14
   popq %r13
   popq %r12
   popq %rbx
   popq %rbp
+  .endm
+
+  .text
+  .p2align 4
+  .globl sim_fiber_switch
+  .hidden sim_fiber_switch
+  .type sim_fiber_switch, @function
+sim_fiber_switch:
+  sim_push_kept
+  movq %rsp, (%rdi)
+  movq %rsi, %rsp
+  movq %rdx, %rax
+  sim_pop_kept
   ret
   .size sim_fiber_switch, .-sim_fiber_switch
 
@@ -55,12 +64,7 @@ sim_fiber_switch:
 sim_fiber_run:
   .cfi_startproc
   .cfi_undefined rip
-  pushq %rbp
-  pushq %rbx
-  pushq %r12
-  pushq %r13
-  pushq %r14
-  pushq %r15
+  sim_push_kept
   movq %rsp, (%rdi)
   movq %rdi, %rbx
   movq %rsi, %rsp
@@ -69,12 +73,7 @@ sim_fiber_run:
   callq *%rdx
   movq (%rbx), %rsp
   xorl %eax, %eax
-  popq %r15
-  popq %r14
-  popq %r13
-  popq %r12
-  popq %rbx
-  popq %rbp
+  sim_pop_kept
   ret
   .cfi_endproc
   .size sim_fiber_run, .-sim_fiber_run
