@@ -79,7 +79,10 @@ std::string builtUnits() {
   return s.str();
 }
 
-void play(benchmark::State& state, const std::string& text, const std::string& map, const engine::MapRegistry& maps) {
+// Plays the scenario text each iteration; a run that ends otherwise than
+// `expected` errs rather than report a figure.
+void play(benchmark::State& state, const std::string& text, const std::string& map, const engine::MapRegistry& maps,
+          int expected = cli::kAllHeld, const char* otherwise = "the scenario did not hold") {
   NullBuffer sink;
   std::ostream out(&sink);
   cli::RunOptions options;
@@ -89,7 +92,7 @@ void play(benchmark::State& state, const std::string& text, const std::string& m
     cli::Scenario scenario = cli::parseScenario(text, "scale.scn");
     status = cli::playScenario(scenario, map, maps, options, out, out);
   }
-  if (status != cli::kAllHeld) state.SkipWithError("the scenario did not hold");
+  if (status != expected) state.SkipWithError(otherwise);
 }
 
 void BM_HundredThousandPlacedUnitsAndTenTurns_max1s(benchmark::State& state) {
@@ -109,17 +112,9 @@ double peakResidentMiB() {
 }
 
 void BM_EndTurnHundredMillionTimes_max1GiB(benchmark::State& state) {
-  NullBuffer sink;
-  std::ostream out(&sink);
-  cli::RunOptions options;
-  options.quiet = true;
-  int status = 0;
-  for (auto _ : state) {
-    cli::Scenario scenario = cli::parseScenario("start\nend-turn 100000000\n", "endless.scn");
-    status = cli::playScenario(scenario, "PvP_1vs1", maps::allMaps(), options, out, out);
-  }
   // The run stops at the journal's bound (status 1), never grows past it.
-  if (status != cli::kExpectationFailed) state.SkipWithError("the run did not stop at the journal's bound");
+  play(state, "start\nend-turn 100000000\n", "PvP_1vs1", maps::allMaps(), cli::kExpectationFailed,
+       "the run did not stop at the journal's bound");
   state.counters["peakRSS_MiB"] = peakResidentMiB();
 }
 BENCHMARK(BM_EndTurnHundredMillionTimes_max1GiB)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,10 +3,8 @@
 // bad file changes nothing.
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <tuple>
 
 
@@ -268,12 +266,7 @@ void writeWorld(Writer& o, const World& w) {
   o.field("lastingSmoke", w.lastingSmoke);
   o.key("firedSmoke");
   o.beginArray();
-  for (const auto& [t, p] : w.firedSmoke) {
-    o.beginLine();
-    o.value(t);
-    o.value(p);
-    o.endArray();
-  }
+  for (const auto& [t, p] : w.firedSmoke) o.tuple(t, p);
   o.endArray();
   o.field("fog", w.fogRevealed);
   o.field("blackFog", w.blackFogRevealed);
@@ -330,12 +323,7 @@ void writeWorld(Writer& o, const World& w) {
   o.field("skipCutsceneDisabled", w.skipCutsceneDisabled);
   o.key("removedReinforcements");
   o.beginArray();
-  for (const auto& [b, ts] : w.removedReinforcements) {
-    o.beginLine();
-    o.value(b);
-    o.value(ts);
-    o.endArray();
-  }
+  for (const auto& [b, ts] : w.removedReinforcements) o.tuple(b, ts);
   o.endArray();
   o.field("controllerConnected", w.controllerConnected);
   o.field("mouseControl", w.mouseControl);

@@ -560,22 +560,14 @@ TEST_F(Map_L4_2_Test, TheRefitDoneBeforeItOpensEndsWhenItOpens) {
 
 // A count a damaged save holds out of range is read back within it, as the
 // setters would have kept it, and the log says so.
-struct SavedRangeCase {
-  const char* name;
-  const char* key;
-  int stored;
-  int readAs;
-  int Map::*member;
-};
+using SavedRangeCase = test_support::SavedRangeCase<Map, int Map::*>;
 
 class Map_L4_2_SavedRange : public Map_L4_2_Test,
                             public ::testing::WithParamInterface<SavedRangeCase> {};
 
 TEST_P(Map_L4_2_SavedRange, IsClampedWhenReadBack) {
-  const auto& c = GetParam();
   startAndPlayIntro();
-  EXPECT_TRUE(resumedWithSavedValue(c.key, c.stored, c.readAs));
-  EXPECT_EQ(scriptAs<Map>().*c.member, c.readAs);
+  expectReadBackInRange(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

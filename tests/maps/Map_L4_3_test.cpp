@@ -522,22 +522,14 @@ TEST_F(Map_L4_3_Test, ABomberTileTakenSpawnsNothingAndTriesAgain) {
 
 // A count a damaged save holds out of range is read back within it, as the
 // setters would have kept it, and the log says so.
-struct SavedRangeCase {
-  const char* name;
-  const char* key;
-  int stored;
-  int readAs;
-  int (Map::*getter)() const;
-};
+using SavedRangeCase = test_support::SavedRangeCase<Map, int (Map::*)() const>;
 
 class Map_L4_3_Test_SavedRange : public Map_L4_3_Test,
                            public ::testing::WithParamInterface<SavedRangeCase> {};
 
 TEST_P(Map_L4_3_Test_SavedRange, IsClampedWhenReadBack) {
-  const auto& c = GetParam();
   startAndPlayIntro();
-  EXPECT_TRUE(resumedWithSavedValue(c.key, c.stored, c.readAs));
-  EXPECT_EQ((scriptAs<Map>().*c.getter)(), c.readAs);
+  expectReadBackInRange(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -444,22 +444,14 @@ TEST_F(MapL5_1Test, MaskedDefenderCutsceneNeedsTheDefenderItself) {
 
 // A count a damaged save holds out of range is read back within it, as the
 // setters would have kept it, and the log says so.
-struct SavedRangeCase {
-  const char* name;
-  const char* key;
-  int stored;
-  int readAs;
-  int (Map::*getter)() const;
-};
+using SavedRangeCase = test_support::SavedRangeCase<Map, int (Map::*)() const>;
 
 class MapL5_1Test_SavedRange : public MapL5_1Test,
                            public ::testing::WithParamInterface<SavedRangeCase> {};
 
 TEST_P(MapL5_1Test_SavedRange, IsClampedWhenReadBack) {
-  const auto& c = GetParam();
   startAndPlayIntro();
-  EXPECT_TRUE(resumedWithSavedValue(c.key, c.stored, c.readAs));
-  EXPECT_EQ((scriptAs<Map>().*c.getter)(), c.readAs);
+  expectReadBackInRange(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,16 +32,6 @@ struct Refused {
 };
 [[maybe_unused]] void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
-sim::UnitSpec unitOf(int id, int templateId, int player, int x, int y) {
-  sim::UnitSpec u;
-  u.id = id;
-  u.templateId = templateId;
-  u.player = player;
-  u.x = x;
-  u.y = y;
-  return u;
-}
-
 // The world of every case: an infantry unit (1), a tank (2), a bunker (3), an
 // enemy (4), then the game started.
 class RefusedInput : public SimTest, public ::testing::WithParamInterface<Refused> {
@@ -73,16 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused{"MapOf5000By5000", [](sim::Simulator& s) { return s.setMapSize(5000, 5000); }, "each side is 1 to 4096"},
         Refused{"MapOfNoWidth", [](sim::Simulator& s) { return s.setMapSize(0, 10); }, "each side is 1 to 4096"},
-        Refused{"ThirdPlayer", [](sim::Simulator& s) { return s.placeUnit(unitOf(7, Units::L_INFANTRY_MG, 2, 9, 9)); },
+        Refused{"ThirdPlayer",
+                [](sim::Simulator& s) { return s.placeUnit(test_support::unit(7, Units::L_INFANTRY_MG, 2, 0, 9, 9)); },
                 "players are 0 and 1"},
-        Refused{"UnknownTemplate", [](sim::Simulator& s) { return s.placeUnit(unitOf(7, 5000, 0, 9, 9)); },
+        Refused{"UnknownTemplate",
+                [](sim::Simulator& s) { return s.placeUnit(test_support::unit(7, 5000, 0, 0, 9, 9)); },
                 "no known template"},
         Refused{"MineOfAnInfantryTemplate",
-                [](sim::Simulator& s) { return s.placeMine(unitOf(7, Units::L_INFANTRY_MG, 1, 9, 9)); },
+                [](sim::Simulator& s) { return s.placeMine(test_support::unit(7, Units::L_INFANTRY_MG, 1, 0, 9, 9)); },
                 "no mine template"},
         Refused{"HealthNotANumber",
                 [](sim::Simulator& s) {
-                  sim::UnitSpec u = unitOf(7, Units::L_INFANTRY_MG, 0, 9, 9);
+                  sim::UnitSpec u = test_support::unit(7, Units::L_INFANTRY_MG, 0, 0, 9, 9);
                   u.health = std::nan("");
                   return s.placeUnit(u);
                 },
@@ -105,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Taken soundly: a unit placed with a mine template is a mine; amounts stay finite.
 TEST_F(SimTest, AMineTemplatePlacedAsAUnitIsAMineAndAmountsStayFinite) {
-  ASSERT_TRUE(sim.placeUnit(unitOf(1, Units::N_MINE_LAND, 1, 3, 3)));
+  ASSERT_TRUE(sim.placeUnit(test_support::unit(1, Units::N_MINE_LAND, 1, 0, 3, 3)));
   unit(2, Units::L_INFANTRY_MG, 0, 3, 3);  // the unit layer is free
   unit(3, Units::L_TRUCK_SUPPLY, 0, 5, 5);
   start();
@@ -300,7 +292,7 @@ TEST_F(SimTest, LookupsByTileAgreeWithTheWorldThroughEveryChange) {
   unit(2, Units::L_INFANTRY_MG, 0, 6, 5);
   unit(3, Units::N_EMPLACEMENT_BUNKER, 0, 9, 9);
   unit(4, Units::X_INFANTRY_MG, 1, 12, 12, 2);
-  ASSERT_TRUE(sim.placeMine(unitOf(5, Units::N_MINE_LAND, 1, 12, 12)));
+  ASSERT_TRUE(sim.placeMine(test_support::unit(5, Units::N_MINE_LAND, 1, 0, 12, 12)));
   auto agree = [&](const char* after) {
     SCOPED_TRACE(after);
     engine::UnitLookup& lookup = sim.interfaces().unit;

@@ -11,6 +11,7 @@
 #include "engine/map_script.h"
 #include "engine/object_list.h"
 #include "sim/simulator.h"
+#include "tests/support/unit_spec.h"
 
 namespace sim_test {
 
@@ -93,14 +94,7 @@ class SimTest : public ::testing::Test {
   }
 
   void unit(int id, int templateId, int player, int x, int y, int squad = 0) {
-    sim::UnitSpec u;
-    u.id = id;
-    u.templateId = templateId;
-    u.player = player;
-    u.x = x;
-    u.y = y;
-    u.squad = squad;
-    ASSERT_TRUE(sim.placeUnit(u)) << id;
+    ASSERT_TRUE(sim.placeUnit(test_support::unit(id, templateId, player, squad, x, y))) << id;
   }
 
   // Loads the probe script, registers what `body` registers at game start, and starts.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -21,19 +22,9 @@
 #include "maps/all_maps.h"
 #include "shared/constants.h"
 #include "sim/simulator.h"
+#include "tests/support/unit_spec.h"
 
 namespace test_support {
-
-inline sim::UnitSpec unit(int id, int templateId, int player, int squad, int x, int y) {
-  sim::UnitSpec u;
-  u.id = id;
-  u.templateId = templateId;
-  u.player = player;
-  u.squad = squad;
-  u.x = x;
-  u.y = y;
-  return u;
-}
 
 // The unit of a scenario's set-up, by id, template, owner, squad and tile.
 inline sim::UnitSpec unit(const cli::Placement& p) {
@@ -50,6 +41,18 @@ inline std::string testSavePath(const std::string& prefix) {
   }
   return (std::filesystem::temp_directory_path() / name).string();
 }
+
+// A count a damaged save holds out of range: stored under its key, read back
+// as readAs (and logged so), and what the map then holds, through `read` (a
+// member function or a data member of the map).
+template <class Map, class Read>
+struct SavedRangeCase {
+  const char* name;
+  const char* key;
+  int stored;
+  int readAs;
+  Read read;
+};
 
 class MapSimTest : public ::testing::Test {
  protected:
@@ -86,6 +89,11 @@ class MapSimTest : public ::testing::Test {
     if (!sim.settle()) return false;
     return sim.journal().contains("saved value " + key + " out of range: " + std::to_string(value) +
                                   ", read as " + std::to_string(readAs));
+  }
+  template <class Map, class Read>
+  void expectReadBackInRange(const SavedRangeCase<Map, Read>& c) {
+    EXPECT_TRUE(resumedWithSavedValue(c.key, c.stored, c.readAs));
+    EXPECT_EQ(std::invoke(c.read, scriptAs<Map>()), c.readAs);
   }
   // Ends the computer's turn; with saved, saves and resumes where it has ended and
   // player 0's turn has not begun (what the computer's turn queued must survive that).
